@@ -1,0 +1,63 @@
+#pragma once
+// The operations every screen routine is written in: text screen and keyboard, tone, pause,
+// clock and chance, under the names the screens use. It keeps the screen model, the keyboard
+// buffer, the tick clock, the random generator and the tone timeline, and shows the screen on the
+// platform before anything is observed, so what was written is on the terminal before the next
+// key read, clock reading, wait or tone.
+
+#include <string_view>
+
+#include "key_text.hpp"
+#include "keyboard_buffer.hpp"
+#include "platform.hpp"
+#include "random.hpp"
+#include "screen.hpp"
+#include "tick_clock.hpp"
+#include "tone_timeline.hpp"
+
+namespace zelvoria {
+
+class Console {
+public:
+    explicit Console(Platform& platform);
+
+    // Text screen and keyboard. Text is UTF-8 naming code page 437 glyphs (U+00A0 for code 255).
+    void ClearScreen();
+    void SetColor(int foreground, int background);
+    void Locate(int row, int column);
+    void PrintText(std::string_view text);
+    void NewLine();
+    void PrintNumber(float value);
+    void PrintUsing(std::string_view picture, float value);
+    // "" when no key waits, else the oldest key typed, removed from the buffer.
+    KeyText ReadKey();
+    // Sleeps until a key waits to be read: what a loop of ReadKey calls would find, without
+    // spinning the processor.
+    void AwaitKey();
+
+    // Tone, pause, clock and chance.
+    void Tone(float frequencyHz, float durationTicks);
+    void Beep();
+    void Delay(float seconds);
+    float TimerSeconds();
+    float Random();
+
+    // Waits until every queued tone has sounded: the run does not end before that.
+    void FinishTones();
+
+    const Screen& GetScreen() const { return screen_; }
+
+private:
+    void PresentIfChanged();
+    void EndRunIfBreakRequested();
+
+    Platform& platform_;
+    Screen screen_;
+    KeyboardBuffer keys_;
+    TickClock clock_;
+    RandomGenerator random_;
+    ToneTimeline tones_;
+    std::uint64_t presentedVersion_ = ~std::uint64_t{0};
+};
+
+}  // namespace zelvoria

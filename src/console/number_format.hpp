@@ -1,0 +1,17 @@
+#pragma once
+// The two number formats of the screens. Every number of the program is a 32-bit float.
+
+#include <string>
+
+namespace zelvoria {
+
+// The free format: a blank (or '-' when negative), the digits, one trailing blank.
+// 14000 gives " 14000 ", -3 gives "-3 ", 0.5 gives " .5 ".
+std::string FreeNumberText(float value);
+
+// The picture "##.####": a 7-character field, rounded to 4 decimals with halves away from zero,
+// right-aligned. When more than 2 places are needed before the point (the minus sign counts),
+// a '%' followed by the free format without its leading blank.
+std::string PictureNumberText(float value);
+
+}  // namespace zelvoria

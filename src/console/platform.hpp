@@ -1,0 +1,37 @@
+#pragma once
+// The edges of the console: where the screen is shown, where keys come from, what the clock says
+// and where tones go. The real terminal and the simulated platform of the test suite both
+// implement it; the console above it is the same code in both.
+
+#include "keyboard_buffer.hpp"
+#include "pit_time.hpp"
+#include "screen.hpp"
+#include "tone_timeline.hpp"
+
+namespace zelvoria {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Now, on the monotonic clock of the run.
+    virtual PitInstant Now() = 0;
+    // Local time of day at instant zero.
+    virtual PitDuration SinceMidnightAtZero() = 0;
+
+    // Puts the screen in front of the user. The console calls it before every observation (a key
+    // read, a clock reading, a wait, a tone), only when the screen changed since the last call.
+    virtual void Present(const Screen& screen) = 0;
+
+    // Takes whatever input has arrived into `keys`, without waiting.
+    virtual void Poll(KeyboardBuffer& keys) = 0;
+    // Sleeps until `deadline` (PitInstant::Never() for no limit), taking input into `keys`
+    // meanwhile; with `wakeOnKey` it returns as soon as a key or a break is in `keys`. Never
+    // returns before the deadline otherwise.
+    virtual void Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) = 0;
+
+    // A tone has been put on the timeline; the platform sounds it (or records it).
+    virtual void ToneScheduled(const ScheduledTone& tone) = 0;
+};
+
+}  // namespace zelvoria
