@@ -49,6 +49,7 @@ public:
 
 private:
     void PresentIfChanged();
+    void QueueTone(std::int32_t divisor, PitDuration length);
     void EndRunIfBreakRequested();
 
     Platform& platform_;

@@ -22,13 +22,18 @@ struct PitDuration {
     static constexpr PitDuration ToneGrains(std::int64_t grains) { return {grains * kPitPerToneGrain}; }
     // Rounds down to whole periods.
     static constexpr PitDuration FromNanoseconds(std::int64_t ns) {
-        return {static_cast<std::int64_t>(static_cast<__int128>(ns) * kPitHz / 1'000'000'000)};
+        // Split into whole seconds and the rest so the products cannot overflow.
+        const std::int64_t seconds = ns / 1'000'000'000;
+        const std::int64_t rest = ns % 1'000'000'000;
+        return {seconds * kPitHz + rest * kPitHz / 1'000'000'000};
     }
     static constexpr PitDuration FromSeconds(double seconds) {
         return {static_cast<std::int64_t>(seconds * static_cast<double>(kPitHz))};
     }
     constexpr std::int64_t Nanoseconds() const {
-        return static_cast<std::int64_t>(static_cast<__int128>(count) * 1'000'000'000 / kPitHz);
+        const std::int64_t seconds = count / kPitHz;
+        const std::int64_t rest = count % kPitHz;
+        return seconds * 1'000'000'000 + rest * 1'000'000'000 / kPitHz;
     }
     constexpr double Seconds() const { return static_cast<double>(count) / static_cast<double>(kPitHz); }
     constexpr double InTicks() const { return static_cast<double>(count) / static_cast<double>(kPitPerTick); }

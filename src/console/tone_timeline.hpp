@@ -33,8 +33,9 @@ public:
     // The instant from which a tone may be queued: `now` while the queue has room, otherwise the
     // end of the tone sounding at `now`.
     PitInstant AdmissionTime(PitInstant now) const;
-    // Queues a tone at `now`, which must not be before AdmissionTime(now).
-    ScheduledTone Enqueue(PitInstant now, float frequencyHz, float durationTicks);
+    // Queues a tone at `now`, which must not be before AdmissionTime(now): it starts when the
+    // last queued tone ends, or at `now` when nothing sounds.
+    ScheduledTone Enqueue(PitInstant now, std::int32_t divisor, PitDuration length);
     // When the last queued tone ends (or ended); the start of the run before any tone.
     PitInstant LastEnd() const { return lastEnd_; }
 

@@ -1,0 +1,51 @@
+#include "sim_platform.hpp"
+
+#include <algorithm>
+
+namespace zelvoria {
+
+SimPlatform::SimPlatform(PitDuration sinceMidnightAtZero) : sinceMidnightAtZero_(sinceMidnightAtZero) {}
+
+void SimPlatform::PressAt(PitInstant at, KeyText key) { script_.emplace(at, Event{std::move(key), false}); }
+
+void SimPlatform::BreakAt(PitInstant at) { script_.emplace(at, Event{{}, true}); }
+
+void SimPlatform::Present(const Screen& screen) {
+    presented_ = screen;
+    ++presentCount_;
+}
+
+void SimPlatform::Deliver(KeyboardBuffer& keys) {
+    while (!script_.empty() && script_.begin()->first <= now_) {
+        Event& event = script_.begin()->second;
+        if (event.isBreak) {
+            keys.RequestBreak();
+        } else {
+            keys.Push(std::move(event.key));
+        }
+        script_.erase(script_.begin());
+    }
+}
+
+void SimPlatform::Poll(KeyboardBuffer& keys) { Deliver(keys); }
+
+void SimPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) {
+    if (onWait_) onWait_(*this);
+    for (;;) {
+        Deliver(keys);
+        if (wakeOnKey && !keys.Empty()) return;
+        const PitInstant next = script_.empty() ? PitInstant::Never() : script_.begin()->first;
+        if (wakeOnKey && next <= deadline) {
+            now_ = std::max(now_, next);
+            continue;
+        }
+        if (deadline == PitInstant::Never()) {
+            throw SimulationStalled("the program waits for a key that no script gives");
+        }
+        now_ = std::max(now_, deadline);
+        Deliver(keys);
+        return;
+    }
+}
+
+}  // namespace zelvoria
