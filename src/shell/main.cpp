@@ -10,13 +10,27 @@
 #include "console/console.hpp"
 #include "console/run_ended.hpp"
 #include "console/terminal/terminal_platform.hpp"
+#include "shell/command_line.hpp"
 #include "shell/program.hpp"
 
 int main(int argc, char** argv) {
     using namespace zelvoria;
     std::setlocale(LC_ALL, "");
-    (void)argc;
-    (void)argv;
+
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    switch (ParseCommandLine(args)) {
+        case CommandLineAction::ShowHelp:
+            std::fputs(HelpText().c_str(), stdout);
+            return 0;
+        case CommandLineAction::ShowVersion:
+            std::fputs(VersionText().c_str(), stdout);
+            return 0;
+        case CommandLineAction::Invalid:
+            std::fwrite(UsageText().data(), 1, UsageText().size(), stderr);
+            return 2;
+        case CommandLineAction::Run:
+            break;
+    }
 
     if (!StandardStreamsAreTerminals()) {
         std::fputs("zelvoria: necesita un terminal en la entrada y la salida estándar\n", stderr);
