@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs from Debian what Zelvoria needs on a fresh Debian 12 machine.
+#   install-deps.sh run    what building and running the program needs
+#   install-deps.sh test   that and everything the tests, sanitizers, benchmarks and fuzzers need
+# Packages already present are left alone; when nothing is missing it returns at once.
+set -euo pipefail
+
+mode="${1:-test}"
+
+run_packages=(
+    build-essential g++ make cmake pkg-config
+    libncurses-dev                       # ncursesw, the terminal screen
+    portaudio19-dev libasound2-dev       # the sound card
+)
+test_packages=(
+    libgtest-dev libgmock-dev googletest # unit tests
+    libbenchmark-dev                     # benchmarks
+    libvterm-dev                         # end-to-end tests in a pseudo-terminal
+    libasound2-plugins pulseaudio pulseaudio-utils libfftw3-dev  # sound tests on a null sink
+    clang libclang-rt-14-dev             # fuzzing with libFuzzer
+)
+
+case "$mode" in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *)
+        echo "usage: $0 run|test" >&2
+        exit 2
+        ;;
+esac
+
+missing=()
+for package in "${packages[@]}"; do
+    status="$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)"
+    [[ "$status" == installed ]] || missing+=("$package")
+done
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+as_root=()
+if [[ "$(id -u)" -ne 0 ]]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "install-deps.sh: missing packages (${missing[*]}); run as root or install sudo" >&2
+        exit 1
+    fi
+    as_root=(sudo)
+fi
+
+echo "install-deps.sh: installing ${missing[*]}"
+apt_get=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o Acquire::Retries=3)
+"${apt_get[@]}" update
+"${apt_get[@]}" install --no-install-recommends "${missing[@]}"
