@@ -1,8 +1,117 @@
 #include "results/results_table.hpp"
 
+#include "console/random.hpp"
+#include "shell/wait_key.hpp"
+
 namespace zelvoria {
 
-// Not built yet: the menu simply draws itself again.
-void ResultsTable(Console&, RunResults&) {}
+namespace {
+
+constexpr float kHzPerBarGlyph = 300;
+
+// Both 80 characters: each fills its row, and the cursor moves on to the next row by itself.
+constexpr const char* kScaleLine =
+    "0     3000      6000      9000     12000     15000     18000     21000     24000";
+constexpr const char* kRulerLine =
+    "├────────┼─────────┼─────────┼─────────┼─────────┼─────────┼─────────┼─────────┤";
+
+void Line(Console& c, const char* text) {
+    c.PrintText(text);
+    c.NewLine();
+}
+
+// Nothing to show yet: a beep and a message for two seconds, no key awaited, so a key typed
+// meanwhile stays for the menu.
+void Refuse(Console& c) {
+    c.Beep();
+    c.Locate(10, 1);
+    Line(c, "No hay ningún test realizado para poder ver resultados.");
+    c.Delay(2);
+}
+
+void AverageLine(Console& c, const char* label, float seconds) {
+    c.SetColor(5, 0);
+    c.PrintText(label);
+    c.SetColor(10, 0);
+    c.PrintUsing("##.####", seconds);
+    c.SetColor(5, 0);
+    Line(c, " segundos.");
+}
+
+void Table(Console& c, const RunResults& results) {
+    c.SetColor(5, 0);
+    Line(c, "╔═══════════════════════╗");
+    c.PrintText("║");
+    c.SetColor(14, 0);
+    c.PrintText("  TABLA DE RESULTADOS");
+    c.SetColor(5, 0);
+    Line(c, "  ║");
+    Line(c, "╚═══════════════════════╝");
+    c.NewLine();
+
+    c.SetColor(7, 0);
+    Line(c, "Se muestran los resultados de los dos últimos tests realizados.");
+    c.NewLine();
+
+    c.SetColor(11, 0);
+    Line(c, "                             [ TEST DE AUDICION ]");
+    c.NewLine();
+
+    c.SetColor(4, 0);
+    c.PrintText(kScaleLine);
+    c.PrintText(kRulerLine);
+
+    // One glyph per 300 Hz, one clock tick apart. A full bar of 80 ends its row by itself, so
+    // everything below comes one row lower.
+    c.SetColor(14, 0);
+    const float barCount = Floor(results.hearingLimitHz / kHzPerBarGlyph);
+    for (float glyph = 1; glyph <= barCount; ++glyph) {
+        c.PrintText("▒");
+        c.Delay(0.05f);
+    }
+    c.NewLine();
+    c.NewLine();
+
+    c.SetColor(5, 0);
+    c.PrintText("Su límite superior de audición es de ");
+    c.SetColor(14, 0);
+    c.PrintNumber(results.hearingLimitHz);
+    c.SetColor(5, 0);
+    Line(c, " ciclos.");
+    c.PrintText("Dicho límite se evalúa como:          ");
+    c.SetColor(14, 0);
+    c.PrintText(results.hearingRating);
+    c.NewLine();
+    c.NewLine();
+
+    c.SetColor(7, 0);
+    Line(c, "              El gráfico le indica hasta donde llegó en el test.");
+    c.NewLine();
+
+    c.SetColor(11, 0);
+    Line(c, "                             [ TEST DE REFLEJOS ]");
+    c.NewLine();
+
+    AverageLine(c, "Promedio de respuesta a estimulos visuales : ", results.visualAverage);
+    AverageLine(c, "Promedio de respuesta a estimulos auditivos: ", results.auditoryAverage);
+
+    c.SetColor(15, 0);
+    c.NewLine();
+    c.PrintText("Pulse una tecla para volver al menú de opciones...");
+    WaitKey(c);
+}
+
+}  // namespace
+
+void ResultsTable(Console& c, RunResults& results) {
+    // Entered from the menu in yellow on black: the screen clears to black.
+    c.ClearScreen();
+    // Only the hearing limit and the auditory average decide, compared exactly with zero.
+    if (results.hearingLimitHz == 0 && results.auditoryAverage == 0) {
+        Refuse(c);
+        return;
+    }
+    Table(c, results);
+}
 
 }  // namespace zelvoria
