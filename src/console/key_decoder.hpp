@@ -32,8 +32,33 @@ public:
     std::optional<PitInstant> PendingDeadline() const;
 
 private:
-    std::string pending_;  // bytes of an unfinished sequence or UTF-8 character
-    PitInstant pendingSince_{};
+    enum class State {
+        ground,               // between keys
+        escape,               // after ESC: the Esc key, an Alt key or the start of a sequence
+        csi,                  // ESC [ and its parameters
+        linuxFunctionKey,     // ESC [ [, the console's F1 to F5
+        ss3,                  // ESC O and its parameters
+        dcsOrAltP,            // ESC P: a device control string, or Alt+P if nothing follows
+        controlString,        // OSC, DCS, APC or PM text, skipped up to its terminator
+        controlStringEscape,  // an ESC inside such a text: ESC \ ends it
+        mouseReport,          // the three raw bytes after ESC [ M
+        utf8,                 // the lead and continuation bytes of one character so far
+    };
+
+    void Step(std::uint8_t byte, DecodedInput& out);
+    void StepGround(std::uint8_t byte, DecodedInput& out);
+    void StepEscape(std::uint8_t byte, DecodedInput& out);
+    void StepParameters(std::uint8_t byte, DecodedInput& out);
+    void StepUtf8(std::uint8_t byte, DecodedInput& out);
+    // Back to ground, then `byte` read afresh: it cannot belong to what was pending.
+    void Restart(std::uint8_t byte, DecodedInput& out);
+    void Enter(State state);
+
+    State state_ = State::ground;
+    std::string pending_;  // parameter bytes of a sequence (at most a bound) or of a UTF-8 character
+    bool overlong_ = false;  // the sequence outgrew the bound and is skipped to its final byte
+    int mouseBytesLeft_ = 0;
+    PitInstant pendingSince_{};  // when the last byte of what is pending arrived
 };
 
 }  // namespace zelvoria

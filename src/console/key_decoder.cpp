@@ -1,0 +1,340 @@
+#include "key_decoder.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "cp437.hpp"
+#include "utf8.hpp"
+
+namespace zelvoria {
+namespace {
+
+constexpr std::uint8_t kEscape = 0x1B;
+constexpr std::uint8_t kBreakByte = 3;  // Ctrl+C, when the terminal hands it over as a byte
+constexpr std::size_t kMaxParameterBytes = 64;
+
+// The scan codes of one key without and with Shift, Ctrl and Alt; 0 where the PC has no such form.
+struct KeyForms {
+    std::uint8_t plain, shift, ctrl, alt;
+};
+
+constexpr KeyForms kHome{71, 0, 119, 151};
+constexpr KeyForms kUp{72, 0, 141, 152};
+constexpr KeyForms kPageUp{73, 0, 132, 153};
+constexpr KeyForms kLeft{75, 0, 115, 155};
+constexpr KeyForms kRight{77, 0, 116, 157};
+constexpr KeyForms kEnd{79, 0, 117, 159};
+constexpr KeyForms kDown{80, 0, 145, 160};
+constexpr KeyForms kPageDown{81, 0, 118, 161};
+constexpr KeyForms kInsert{82, 0, 146, 162};
+constexpr KeyForms kDelete{83, 0, 147, 163};
+
+constexpr KeyForms FunctionKey(int number) {  // F1 to F12
+    if (number == 11) return {133, 135, 137, 139};
+    if (number == 12) return {134, 136, 138, 140};
+    const auto offset = static_cast<std::uint8_t>(number - 1);
+    return {static_cast<std::uint8_t>(59 + offset), static_cast<std::uint8_t>(84 + offset),
+            static_cast<std::uint8_t>(94 + offset), static_cast<std::uint8_t>(104 + offset)};
+}
+
+// Scan codes of the letter keys, a to z, which Alt+letter reports.
+constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a-m
+    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // n-z
+};
+
+struct Modifiers {
+    bool shift = false, alt = false, ctrl = false;
+};
+
+// The xterm modifier parameter: 1 + a bit set of Shift 1, Alt 2, Ctrl 4, Meta 8 (Meta counts as
+// Alt). Nothing for a value no key sends.
+std::optional<Modifiers> ModifiersFromParameter(int parameter) {
+    if (parameter > 16) return std::nullopt;
+    if (parameter < 2) return Modifiers{};
+    const int bits = parameter - 1;
+    return Modifiers{(bits & 1) != 0, (bits & 2) != 0 || (bits & 8) != 0, (bits & 4) != 0};
+}
+
+// The PC form of the key for the modifiers held, falling back to the plain key where the PC has
+// no such form (Shift+Up is just Up).
+KeyText WithModifiers(const KeyForms& forms, Modifiers modifiers) {
+    if (modifiers.ctrl && forms.ctrl != 0) return ExtendedKey(forms.ctrl);
+    if (modifiers.alt && forms.alt != 0) return ExtendedKey(forms.alt);
+    if (modifiers.shift && forms.shift != 0) return ExtendedKey(forms.shift);
+    return ExtendedKey(forms.plain);
+}
+
+const KeyForms* CursorKeyForFinal(std::uint8_t final) {
+    switch (final) {
+    case 'A': return &kUp;
+    case 'B': return &kDown;
+    case 'C': return &kRight;
+    case 'D': return &kLeft;
+    case 'H': return &kHome;
+    case 'F': return &kEnd;
+    default: return nullptr;
+    }
+}
+
+// The key of "ESC [ n ~": editing keys and F1 to F12 as xterm, rxvt and the Linux console number them.
+std::optional<KeyForms> TildeKey(int number) {
+    switch (number) {
+    case 1: case 7: return kHome;
+    case 2: return kInsert;
+    case 3: return kDelete;
+    case 4: case 8: return kEnd;
+    case 5: return kPageUp;
+    case 6: return kPageDown;
+    case 11: case 12: case 13: case 14: case 15: return FunctionKey(number - 10);
+    case 17: case 18: case 19: case 20: case 21: return FunctionKey(number - 11);
+    case 23: case 24: return FunctionKey(number - 12);
+    default: return std::nullopt;  // bracketed-paste markers 200 and 201 among others
+    }
+}
+
+// Numeric parameters separated by ';' (an empty one is 0). Nothing for private or unusual forms,
+// which no key uses.
+std::optional<std::vector<int>> ParseParameters(std::string_view text) {
+    std::vector<int> parameters(1, 0);
+    for (char c : text) {
+        if (c == ';') {
+            parameters.push_back(0);
+        } else if (c >= '0' && c <= '9') {
+            int& value = parameters.back();
+            if (value < 100000) value = value * 10 + (c - '0');
+        } else {
+            return std::nullopt;  // '<', '?', ':' or intermediate bytes: mouse reports, replies
+        }
+    }
+    return parameters;
+}
+
+std::optional<KeyText> CsiKey(std::string_view parameterText, std::uint8_t final) {
+    const auto parameters = ParseParameters(parameterText);
+    if (!parameters) return std::nullopt;
+    const int first = (*parameters)[0];
+    const auto modifiers = ModifiersFromParameter(parameters->size() > 1 ? (*parameters)[1] : 0);
+    if (!modifiers || parameters->size() > 2) return std::nullopt;
+    // Keys named by the final byte carry 1 first when modified; anything else there is a report
+    // (the cursor position report ends in 'R', like F3).
+    const bool plainFirst = first <= 1;
+
+    if (const KeyForms* cursor = CursorKeyForFinal(final)) {
+        if (!plainFirst) return std::nullopt;
+        return WithModifiers(*cursor, *modifiers);
+    }
+    switch (final) {
+    case 'P': case 'Q': case 'R': case 'S':
+        if (!plainFirst) return std::nullopt;
+        return WithModifiers(FunctionKey(final - 'P' + 1), *modifiers);
+    case 'Z': return ExtendedKey(15);  // Shift+Tab
+    case 'a': case 'b': case 'c': case 'd':  // rxvt's shifted arrows
+        return WithModifiers(*CursorKeyForFinal(static_cast<std::uint8_t>(final - 'a' + 'A')), {.shift = true});
+    case '~': case '^': case '@': {  // rxvt marks Ctrl with '^' and Ctrl+Shift with '@'
+        const auto key = TildeKey(first);
+        if (!key) return std::nullopt;
+        return WithModifiers(*key, final == '~' ? *modifiers : Modifiers{.ctrl = true});
+    }
+    default: return std::nullopt;
+    }
+}
+
+std::optional<KeyText> Ss3Key(std::string_view parameterText, std::uint8_t final) {
+    const auto parameters = ParseParameters(parameterText);
+    if (!parameters) return std::nullopt;
+    // Older terminals put the modifier alone between ESC O and the final byte.
+    const auto modifiers = ModifiersFromParameter(parameters->back());
+    if (!modifiers || parameters->size() > 2) return std::nullopt;
+
+    if (const KeyForms* cursor = CursorKeyForFinal(final)) return WithModifiers(*cursor, *modifiers);
+    switch (final) {
+    case 'P': case 'Q': case 'R': case 'S': return WithModifiers(FunctionKey(final - 'P' + 1), *modifiers);
+    case 'M': return OrdinaryKey(13);  // keypad Enter
+    case 'a': case 'b': case 'c': case 'd':  // rxvt's Ctrl+arrows
+        return WithModifiers(*CursorKeyForFinal(static_cast<std::uint8_t>(final - 'a' + 'A')), {.ctrl = true});
+    default: return std::nullopt;
+    }
+}
+
+// Alt held with an ordinary key: ESC, then what the key sends alone.
+std::optional<KeyText> AltKey(std::uint8_t byte) {
+    if (byte >= 'a' && byte <= 'z') return ExtendedKey(kLetterScanCodes[byte - 'a']);
+    if (byte >= 'A' && byte <= 'Z') return ExtendedKey(kLetterScanCodes[byte - 'A']);
+    if (byte >= '1' && byte <= '9') return ExtendedKey(static_cast<std::uint8_t>(120 + (byte - '1')));
+    switch (byte) {
+    case '0': return ExtendedKey(129);
+    case '-': return ExtendedKey(130);
+    case '=': return ExtendedKey(131);
+    case 13: case 10: return ExtendedKey(28);  // Alt+Enter
+    case 127: case 8: return ExtendedKey(14);  // Alt+Backspace
+    default: return std::nullopt;
+    }
+}
+
+bool IsParameterByte(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }  // intermediates too
+bool IsFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+
+}  // namespace
+
+void KeyDecoder::Feed(std::span<const std::uint8_t> bytes, PitInstant at, DecodedInput& out) {
+    Expire(at, out);  // what waited too long is complete before the new bytes are read
+    for (std::uint8_t byte : bytes) Step(byte, out);
+    // Pending input waits for its rest until the timeout has passed since its last byte.
+    if (state_ != State::ground) pendingSince_ = at;
+}
+
+void KeyDecoder::Expire(PitInstant now, DecodedInput& out) {
+    if (state_ == State::ground || now < pendingSince_ + kEscapeTimeout) return;
+    switch (state_) {
+    case State::escape: out.keys.push_back(OrdinaryKey(kEscape)); break;
+    case State::dcsOrAltP: out.keys.push_back(ExtendedKey(kLetterScanCodes['p' - 'a'])); break;
+    case State::ss3:  // Alt+Shift+O sends the same bytes as the start of a sequence
+        if (pending_.empty()) out.keys.push_back(ExtendedKey(kLetterScanCodes['o' - 'a']));
+        break;
+    default: break;  // an unfinished sequence or character is dropped
+    }
+    Enter(State::ground);
+}
+
+std::optional<PitInstant> KeyDecoder::PendingDeadline() const {
+    if (state_ == State::ground) return std::nullopt;
+    return pendingSince_ + kEscapeTimeout;
+}
+
+void KeyDecoder::Enter(State state) {
+    state_ = state;
+    pending_.clear();
+    overlong_ = false;
+}
+
+void KeyDecoder::Restart(std::uint8_t byte, DecodedInput& out) {
+    Enter(State::ground);
+    Step(byte, out);
+}
+
+void KeyDecoder::Step(std::uint8_t byte, DecodedInput& out) {
+    // The break byte is never a key, wherever it turns up, and leaves what is pending alone.
+    if (byte == kBreakByte) {
+        out.breakRequested = true;
+        return;
+    }
+    switch (state_) {
+    case State::ground: StepGround(byte, out); break;
+    case State::escape: StepEscape(byte, out); break;
+    case State::csi:
+        if (pending_.empty() && !overlong_ && byte == 'M') {  // X10 mouse report: three raw bytes follow
+            Enter(State::mouseReport);
+            mouseBytesLeft_ = 3;
+        } else if (pending_.empty() && !overlong_ && byte == '[') {
+            Enter(State::linuxFunctionKey);
+        } else {
+            StepParameters(byte, out);
+        }
+        break;
+    case State::ss3: StepParameters(byte, out); break;
+    case State::linuxFunctionKey:
+        if (byte >= 'A' && byte <= 'E') {
+            out.keys.push_back(ExtendedKey(FunctionKey(byte - 'A' + 1).plain));
+            Enter(State::ground);
+        } else if (IsFinalByte(byte)) {
+            Enter(State::ground);
+        } else {
+            Restart(byte, out);
+        }
+        break;
+    case State::dcsOrAltP:
+        Enter(State::controlString);
+        Step(byte, out);
+        break;
+    case State::controlString:
+        if (byte == 7) Enter(State::ground);  // BEL ends it as xterm allows
+        else if (byte == kEscape) Enter(State::controlStringEscape);
+        break;
+    case State::controlStringEscape:
+        if (byte == '\\') {
+            Enter(State::ground);
+        } else {  // the ESC began something new
+            Enter(State::escape);
+            Step(byte, out);
+        }
+        break;
+    case State::mouseReport:
+        if (--mouseBytesLeft_ == 0) Enter(State::ground);
+        break;
+    case State::utf8: StepUtf8(byte, out); break;
+    }
+}
+
+void KeyDecoder::StepGround(std::uint8_t byte, DecodedInput& out) {
+    if (byte == kEscape) {
+        Enter(State::escape);
+    } else if (byte == 0) {
+        out.keys.push_back(ExtendedKey(3));  // Ctrl+@, as the PC reports Ctrl+2
+    } else if (byte == 13 || byte == 10) {
+        out.keys.push_back(OrdinaryKey(13));  // Enter, whichever line end the terminal sends
+    } else if (byte == 127 || byte == 8) {
+        out.keys.push_back(OrdinaryKey(8));  // Backspace
+    } else if (byte < 0x80) {
+        out.keys.push_back(OrdinaryKey(byte));  // Tab, Ctrl+letter, printable ASCII
+    } else if (Utf8SequenceLength(byte) != 0) {
+        Enter(State::utf8);
+        pending_.push_back(static_cast<char>(byte));
+    }
+    // Any other byte cannot start a UTF-8 character and is dropped.
+}
+
+void KeyDecoder::StepEscape(std::uint8_t byte, DecodedInput& out) {
+    switch (byte) {
+    case '[': Enter(State::csi); return;
+    case 'O': Enter(State::ss3); return;
+    case 'P': Enter(State::dcsOrAltP); return;
+    case ']': case '_': case '^': Enter(State::controlString); return;  // OSC, APC, PM
+    case kEscape: out.keys.push_back(OrdinaryKey(kEscape)); return;  // Esc, then a new ESC
+    default: break;
+    }
+    if (const auto alt = AltKey(byte)) {
+        out.keys.push_back(*alt);
+        Enter(State::ground);
+    } else if (byte >= 0x20 && byte < 0x7F) {
+        out.keys.push_back(OrdinaryKey(byte));  // Alt with a key the PC gives no Alt code: the key
+        Enter(State::ground);
+    } else if (byte < 0x20) {
+        out.keys.push_back(OrdinaryKey(kEscape));
+        Restart(byte, out);
+    } else {
+        Restart(byte, out);  // Alt with a non-ASCII character: the character
+    }
+}
+
+void KeyDecoder::StepParameters(std::uint8_t byte, DecodedInput& out) {
+    if (IsParameterByte(byte)) {
+        if (pending_.size() < kMaxParameterBytes) pending_.push_back(static_cast<char>(byte));
+        else overlong_ = true;  // skipped to its final byte, then dropped whole
+    } else if (IsFinalByte(byte)) {
+        if (!overlong_) {
+            const auto key = state_ == State::csi ? CsiKey(pending_, byte) : Ss3Key(pending_, byte);
+            if (key) out.keys.push_back(*key);
+        }
+        Enter(State::ground);
+    } else {
+        Restart(byte, out);  // a control or non-ASCII byte breaks the sequence off
+    }
+}
+
+void KeyDecoder::StepUtf8(std::uint8_t byte, DecodedInput& out) {
+    const auto lead = static_cast<std::uint8_t>(pending_[0]);
+    const bool fits = pending_.size() == 1 ? Utf8SecondByteFits(lead, byte) : (byte & 0xC0) == 0x80;
+    if (!fits) {
+        Restart(byte, out);  // the broken start is dropped
+        return;
+    }
+    pending_.push_back(static_cast<char>(byte));
+    if (pending_.size() < Utf8SequenceLength(lead)) return;
+    const Utf8Step step = DecodeUtf8(pending_);
+    // A character code page 437 lacks is still a key press.
+    out.keys.push_back(OrdinaryKey(UnicodeToCp437(step.ch).value_or('?')));
+    Enter(State::ground);
+}
+
+}  // namespace zelvoria
