@@ -1,0 +1,53 @@
+#include "monotonic_clock.hpp"
+
+#include <ctime>
+
+namespace zelvoria {
+namespace {
+
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+
+std::int64_t ToNanoseconds(const timespec& ts) {
+    return static_cast<std::int64_t>(ts.tv_sec) * kNanosecondsPerSecond + ts.tv_nsec;
+}
+
+}  // namespace
+
+MonotonicClock::MonotonicClock() {
+    timespec monotonic{};
+    timespec realtime{};
+    clock_gettime(CLOCK_MONOTONIC, &monotonic);
+    clock_gettime(CLOCK_REALTIME, &realtime);
+    zeroNanoseconds_ = ToNanoseconds(monotonic);
+
+    std::tm local{};
+    const std::time_t seconds = realtime.tv_sec;
+    localtime_r(&seconds, &local);
+    const std::int64_t secondsOfDay = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    // A leap second (tm_sec 60) would reach a full day; the tick clock wraps at midnight anyway.
+    sinceMidnightAtZero_ =
+        PitDuration::FromNanoseconds(secondsOfDay * kNanosecondsPerSecond + realtime.tv_nsec);
+}
+
+std::int64_t MonotonicClock::ElapsedNanoseconds() const {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return ToNanoseconds(now) - zeroNanoseconds_;
+}
+
+PitInstant MonotonicClock::Now() const {
+    return PitInstant{} + PitDuration::FromNanoseconds(ElapsedNanoseconds());
+}
+
+std::int64_t MonotonicClock::CeilNanoseconds(PitDuration d) {
+    // The whole nanosecond below `d`, or the one after it when that falls short.
+    const std::int64_t below = d.Nanoseconds();
+    return PitDuration::FromNanoseconds(below) >= d ? below : below + 1;
+}
+
+std::int64_t MonotonicClock::NanosecondsUntil(PitInstant t) const {
+    const std::int64_t left = CeilNanoseconds(t - PitInstant{}) - ElapsedNanoseconds();
+    return left > 0 ? left : 0;
+}
+
+}  // namespace zelvoria

@@ -1,0 +1,64 @@
+#include "palette.hpp"
+
+#include <array>
+
+namespace zelvoria {
+namespace {
+
+// Levels 0x00, 0x55, 0xAA and 0xFF of the PC palette become cube levels 0, 95, 175 and 255 of the
+// xterm palette, except the two greys, which sit closer to the grey ramp (168 and 88).
+constexpr std::array<PcColor, 16> kPalette{{
+    {0x000000, 16, 0, false},   //  0 black         -> cube 0,0,0
+    {0x0000AA, 19, 4, false},   //  1 blue          -> cube 0,0,175
+    {0x00AA00, 34, 2, false},   //  2 green         -> cube 0,175,0
+    {0x00AAAA, 37, 6, false},   //  3 cyan          -> cube 0,175,175
+    {0xAA0000, 124, 1, false},  //  4 red           -> cube 175,0,0
+    {0xAA00AA, 127, 5, false},  //  5 magenta       -> cube 175,0,175
+    {0xAA5500, 130, 3, false},  //  6 brown         -> cube 175,95,0 (ANSI yellow)
+    {0xAAAAAA, 248, 7, false},  //  7 light grey    -> grey ramp 168
+    {0x555555, 240, 0, true},   //  8 dark grey     -> grey ramp 88 (ANSI bright black)
+    {0x5555FF, 63, 4, true},    //  9 light blue    -> cube 95,95,255
+    {0x55FF55, 83, 2, true},    // 10 light green   -> cube 95,255,95
+    {0x55FFFF, 87, 6, true},    // 11 light cyan    -> cube 95,255,255
+    {0xFF5555, 203, 1, true},   // 12 light red     -> cube 255,95,95
+    {0xFF55FF, 207, 5, true},   // 13 light magenta -> cube 255,95,255
+    {0xFFFF55, 227, 3, true},   // 14 yellow        -> cube 255,255,95
+    {0xFFFFFF, 231, 7, true},   // 15 white         -> cube 255,255,255
+}};
+
+TerminalColor ColorIn(ColorMode mode, const PcColor& entry) {
+    switch (mode) {
+    case ColorMode::kDirect:
+        return {static_cast<int>(entry.rgb), false};
+    case ColorMode::kXterm256:
+        return {entry.xterm256, false};
+    case ColorMode::kAnsi16:
+        return {entry.ansi + (entry.bright ? 8 : 0), false};
+    case ColorMode::kAnsi8:
+    case ColorMode::kMonochrome:
+        return {entry.ansi, entry.bright};
+    }
+    return {};
+}
+
+}  // namespace
+
+ColorMode ColorModeFor(bool hasColors, int colors, bool directRgb) {
+    if (!hasColors || colors < 8) return ColorMode::kMonochrome;
+    if (directRgb && colors >= 0x1000000) return ColorMode::kDirect;
+    if (colors >= 256) return ColorMode::kXterm256;
+    if (colors >= 16) return ColorMode::kAnsi16;
+    return ColorMode::kAnsi8;
+}
+
+const PcColor& PcColorEntry(int pcColor) { return kPalette[static_cast<std::size_t>(pcColor & 15)]; }
+
+TerminalColor ForegroundColor(ColorMode mode, int pcColor) { return ColorIn(mode, PcColorEntry(pcColor)); }
+
+TerminalColor BackgroundColor(ColorMode mode, int pcColor) {
+    TerminalColor color = ColorIn(mode, PcColorEntry(pcColor & 7));
+    color.bold = false;
+    return color;
+}
+
+}  // namespace zelvoria

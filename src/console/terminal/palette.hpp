@@ -1,0 +1,42 @@
+#pragma once
+// The 16 PC text colours as a terminal shows them. Where the terminal can, each colour is the PC
+// palette's own value (direct colour) or the nearest entry of the xterm 256-colour palette;
+// otherwise it is the ANSI colour of the same hue, with bold (or the bright ANSI colours) for the
+// bright half of the palette.
+
+#include <cstdint>
+
+namespace zelvoria {
+
+enum class ColorMode {
+    kMonochrome,  // no colours: bright as bold, a non-black background as reverse video
+    kAnsi8,       // 8 colours: bright foregrounds as bold
+    kAnsi16,      // 16 colours: bright foregrounds as colours 8 to 15
+    kXterm256,    // the xterm 256-colour palette
+    kDirect,      // colour numbers are 0xRRGGBB values
+};
+
+// The mode for a terminal that reports `colors` colours; `directRgb` when its description
+// says colour numbers are RGB values.
+ColorMode ColorModeFor(bool hasColors, int colors, bool directRgb);
+
+struct PcColor {
+    std::uint32_t rgb;     // the PC palette's own value, 0xRRGGBB
+    int xterm256;          // nearest xterm-256 entry (16 to 255, never the reconfigurable 0 to 15)
+    int ansi;              // ANSI colour 0 to 7 of the same hue
+    bool bright;           // one of colours 8 to 15
+};
+
+// Row `pcColor` (0 to 15) of the table.
+const PcColor& PcColorEntry(int pcColor);
+
+struct TerminalColor {
+    int number = 0;     // the colour number to give the terminal
+    bool bold = false;  // the brightness has to come from bold
+};
+
+// How PC colour `pcColor` shows in `mode`. Backgrounds are 0 to 7 and never need bold.
+TerminalColor ForegroundColor(ColorMode mode, int pcColor);
+TerminalColor BackgroundColor(ColorMode mode, int pcColor);
+
+}  // namespace zelvoria

@@ -1,0 +1,145 @@
+#include "signals.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace zelvoria {
+namespace {
+
+// Handlers may run on any thread (the audio output has its own), so the flags are atomics.
+static_assert(std::atomic<int>::is_always_lock_free);
+
+std::atomic<int> interruptSeen{0};
+std::atomic<int> terminateSignal{0};
+std::atomic<int> suspendSeen{0};
+std::atomic<int> resumedSeen{0};
+std::atomic<int> resizedSeen{0};
+std::atomic<int> anySeen{0};
+int wakePipe[2] = {-1, -1};
+
+// What a crash puts back. Written before `crashArmed` is set, read only after.
+termios crashModes{};
+int crashFd = -1;
+std::atomic<int> crashArmed{0};
+
+void Note(std::atomic<int>& flag, int value) {
+    flag.store(value, std::memory_order_relaxed);
+    anySeen.store(1, std::memory_order_release);
+    const int savedErrno = errno;
+    const char byte = 1;
+    // A full pipe already wakes the waiter; nothing to do about a failed write.
+    [[maybe_unused]] const ssize_t written = write(wakePipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+void OnSignal(int signal) {
+    switch (signal) {
+    case SIGINT: Note(interruptSeen, 1); break;
+    case SIGTSTP: Note(suspendSeen, 1); break;
+    case SIGCONT: Note(resumedSeen, 1); break;
+    case SIGWINCH: Note(resizedSeen, 1); break;
+    default: Note(terminateSignal, signal); break;  // SIGTERM, SIGHUP, SIGQUIT
+    }
+}
+
+// Only async-signal-safe calls: tcsetattr, write, raise. SA_RESETHAND has already put the default
+// action back, so the signal raised again (or the faulting instruction run again) ends the process
+// as it would have without us.
+void OnCrash(int signal) {
+    if (crashArmed.load(std::memory_order_acquire) != 0) {
+        tcsetattr(crashFd, TCSANOW, &crashModes);
+        static constexpr char kReset[] = "\033[?25h\033[0m\033[?1049l";
+        [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+    }
+    raise(signal);
+}
+
+bool IsCrash(int signal) {
+    return signal == SIGSEGV || signal == SIGABRT || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+}
+
+}  // namespace
+
+SignalWatch::SignalWatch(int fd, const termios& original) {
+    if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        throw std::runtime_error(std::string("cannot create the signal pipe: ") + std::strerror(errno));
+    }
+    crashModes = original;
+    crashFd = fd;
+    crashArmed.store(1, std::memory_order_release);
+    for (std::atomic<int>* flag : {&interruptSeen, &terminateSignal, &suspendSeen, &resumedSeen, &resizedSeen, &anySeen}) {
+        flag->store(0);
+    }
+
+    // A stack of its own for the crash handler, so a stack overflow still gives the terminal back.
+    static char crashStack[64 * 1024];
+    stack_t alternate{};
+    alternate.ss_sp = crashStack;
+    alternate.ss_size = sizeof crashStack;
+    sigaltstack(&alternate, nullptr);
+
+    for (std::size_t i = 0; i < std::size(kWatched); ++i) {
+        struct sigaction action {};
+        sigemptyset(&action.sa_mask);
+        if (IsCrash(kWatched[i])) {
+            action.sa_handler = OnCrash;
+            action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+        } else {
+            action.sa_handler = OnSignal;
+            action.sa_flags = SA_RESTART;
+        }
+        sigaction(kWatched[i], &action, &previous_[i]);
+    }
+}
+
+SignalWatch::~SignalWatch() {
+    for (std::size_t i = 0; i < std::size(kWatched); ++i) sigaction(kWatched[i], &previous_[i], nullptr);
+    crashArmed.store(0, std::memory_order_release);
+    close(wakePipe[0]);
+    close(wakePipe[1]);
+    wakePipe[0] = wakePipe[1] = -1;
+}
+
+int SignalWatch::WakeFd() const { return wakePipe[0]; }
+
+bool SignalWatch::Pending() const { return anySeen.load(std::memory_order_acquire) != 0; }
+
+SignalEvents SignalWatch::Take() {
+    // Empty the pipe before reading the flags: a signal coming in between leaves its byte, and
+    // the next wait wakes for it.
+    anySeen.store(0, std::memory_order_relaxed);
+    char buffer[64];
+    while (read(wakePipe[0], buffer, sizeof buffer) > 0) {
+    }
+    SignalEvents events;
+    events.interrupt = interruptSeen.exchange(0, std::memory_order_acq_rel) != 0;
+    events.terminate = terminateSignal.exchange(0, std::memory_order_acq_rel);
+    events.suspend = suspendSeen.exchange(0, std::memory_order_acq_rel) != 0;
+    events.resumed = resumedSeen.exchange(0, std::memory_order_acq_rel) != 0;
+    events.resized = resizedSeen.exchange(0, std::memory_order_acq_rel) != 0;
+    return events;
+}
+
+void SignalWatch::StopProcess() {
+    struct sigaction defaultAction {};
+    struct sigaction ours {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    sigaction(SIGTSTP, &defaultAction, &ours);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigset_t before;
+    pthread_sigmask(SIG_UNBLOCK, &tstp, &before);
+    raise(SIGTSTP);  // the process stops here until SIGCONT
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+}
+
+}  // namespace zelvoria

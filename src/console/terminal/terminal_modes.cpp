@@ -1,0 +1,46 @@
+#include "terminal_modes.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace zelvoria {
+namespace {
+
+void SetModes(int fd, const termios& modes) {
+    // Drain first, so what was written goes out under the modes it was written for.
+    while (tcsetattr(fd, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+termios ProgramModes(termios base) {
+    base.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL | IEXTEN);
+    base.c_lflag |= ISIG | NOFLSH;
+    base.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+    base.c_cc[VMIN] = 1;
+    base.c_cc[VTIME] = 0;
+    return base;
+}
+
+TerminalModes::TerminalModes(int fd) : fd_(fd) {
+    if (tcgetattr(fd_, &original_) != 0) {
+        throw std::runtime_error(std::string("cannot read the terminal's modes: ") + std::strerror(errno));
+    }
+}
+
+void TerminalModes::ApplyProgramModes() {
+    if (!programKnown_) {
+        termios current{};
+        if (tcgetattr(fd_, &current) != 0) return;
+        program_ = ProgramModes(current);
+        programKnown_ = true;
+    }
+    SetModes(fd_, program_);
+}
+
+void TerminalModes::Restore() { SetModes(fd_, original_); }
+
+}  // namespace zelvoria

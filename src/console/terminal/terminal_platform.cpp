@@ -1,0 +1,151 @@
+#include "terminal_platform.hpp"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+
+#include "console/run_ended.hpp"
+
+namespace zelvoria {
+namespace {
+
+constexpr int kInputFd = STDIN_FILENO;
+
+[[noreturn]] void TerminalGone() { throw RunEnded{128 + SIGHUP}; }
+
+}  // namespace
+
+bool StandardStreamsAreTerminals() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
+TerminalPlatform::TerminalPlatform() : modes_(kInputFd), signals_(kInputFd, modes_.Original()) {
+    // Sleeps end within a microsecond of their deadline rather than the default 50.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    modes_.ApplyProgramModes();
+    renderer_.RecordProgramModes();
+    FollowWindowSize();
+    renderer_.Show(nullptr);
+}
+
+TerminalPlatform::~TerminalPlatform() { GiveBack(); }
+
+void TerminalPlatform::GiveBack() {
+    if (givenBack_) return;
+    givenBack_ = true;
+    renderer_.End();
+    modes_.Restore();
+}
+
+void TerminalPlatform::ToneScheduled(const ScheduledTone& tone) {
+    if (toneSink_ != nullptr) toneSink_->ToneScheduled(tone);
+}
+
+void TerminalPlatform::Present(const Screen& screen) {
+    HandleSignals();
+    presented_ = screen;
+    renderer_.Show(&*presented_);
+}
+
+void TerminalPlatform::Poll(KeyboardBuffer& keys) {
+    HandleSignals();
+    TakeInput(keys);
+}
+
+void TerminalPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) {
+    for (;;) {
+        HandleSignals();
+        TakeInput(keys);
+        if (wakeOnKey && (!keys.Empty() || keys.BreakRequested())) return;
+        const PitInstant now = clock_.Now();
+        if (now >= deadline) return;
+
+        // Wake for the deadline, for input, for a signal, or when a pending Esc must be decided.
+        PitInstant wake = deadline;
+        if (const auto pending = decoder_.PendingDeadline()) wake = std::min(wake, *pending);
+        timespec timeout{};
+        const timespec* timeoutPointer = nullptr;
+        if (wake != PitInstant::Never()) {
+            const std::int64_t ns = clock_.NanosecondsUntil(wake);
+            timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+            timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+            timeoutPointer = &timeout;
+        }
+        pollfd watched[2] = {{kInputFd, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}};
+        ppoll(watched, 2, timeoutPointer, nullptr);  // EINTR and early wakes just go round again
+    }
+}
+
+void TerminalPlatform::TakeInput(KeyboardBuffer& keys) {
+    if (breakPending_) {
+        breakPending_ = false;
+        keys.RequestBreak();
+    }
+    DecodedInput input;
+    for (;;) {
+        pollfd ready{kInputFd, POLLIN, 0};
+        const int count = poll(&ready, 1, 0);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        if ((ready.revents & POLLIN) == 0) TerminalGone();  // POLLHUP, POLLERR or POLLNVAL alone
+        std::uint8_t bytes[4096];
+        const ssize_t got = read(kInputFd, bytes, sizeof bytes);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (got <= 0) TerminalGone();  // end of input or EIO: the terminal has been closed
+        decoder_.Feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(got)), clock_.Now(), input);
+    }
+    if (const auto pending = decoder_.PendingDeadline()) {
+        const PitInstant now = clock_.Now();
+        if (*pending <= now) decoder_.Expire(now, input);
+    }
+    Deliver(input, keys);
+}
+
+void TerminalPlatform::Deliver(DecodedInput& input, KeyboardBuffer& keys) {
+    for (KeyText& key : input.keys) keys.Push(std::move(key));
+    if (input.breakRequested) keys.RequestBreak();
+}
+
+void TerminalPlatform::HandleSignals() {
+    bool repaint = false;
+    while (signals_.Pending()) {
+        const SignalEvents events = signals_.Take();
+        if (events.terminate != 0) throw RunEnded{128 + events.terminate};
+        if (events.interrupt) breakPending_ = true;
+        if (events.suspend) {
+            Suspend();
+            repaint = true;
+        }
+        // Continued after a stop we did not ask for: the shell has had the terminal meanwhile.
+        if (events.resumed || events.resized) repaint = true;
+    }
+    if (repaint) {
+        modes_.ApplyProgramModes();
+        FollowWindowSize();
+        Repaint();
+    }
+}
+
+void TerminalPlatform::Suspend() {
+    renderer_.Suspend();
+    modes_.Restore();
+    signals_.StopProcess();
+}
+
+void TerminalPlatform::FollowWindowSize() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) renderer_.Resize(size.ws_row, size.ws_col);
+    else renderer_.Invalidate();
+}
+
+void TerminalPlatform::Repaint() {
+    renderer_.Invalidate();
+    renderer_.Show(presented_ ? &*presented_ : nullptr);
+}
+
+}  // namespace zelvoria

@@ -1,0 +1,68 @@
+#pragma once
+// The real platform: the console on the terminal of standard input and output. The screen goes
+// out through ncursesw, keys come in as bytes read from standard input and decoded here, the clock
+// is CLOCK_MONOTONIC, and tones go to a ToneSink when one is set. Signals are acted on at the next
+// poll, wait or screen update: Ctrl+C requests a break, SIGTERM, SIGHUP and SIGQUIT end the run,
+// Ctrl+Z suspends, a new window size is followed at once.
+
+#include <optional>
+
+#include "console/key_decoder.hpp"
+#include "console/platform.hpp"
+#include "console/tone_sink.hpp"
+#include "monotonic_clock.hpp"
+#include "signals.hpp"
+#include "terminal_modes.hpp"
+#include "terminal_renderer.hpp"
+
+namespace zelvoria {
+
+// Whether standard input and output are both terminals: the program needs nothing less.
+bool StandardStreamsAreTerminals();
+
+class TerminalPlatform final : public Platform {
+public:
+    // Takes over the terminal of standard input and output. Throws std::runtime_error when it
+    // cannot (not a terminal, a terminal type ncurses does not know), having changed nothing.
+    TerminalPlatform();
+    // Gives the terminal back.
+    ~TerminalPlatform() override;
+    TerminalPlatform(const TerminalPlatform&) = delete;
+    TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
+    // Where tones go from now on; null (the default) for silence. Not owned.
+    void SetToneSink(ToneSink* sink) { toneSink_ = sink; }
+
+    // Puts the terminal back as it was found: modes, normal screen, cursor shown, colours reset.
+    // Later calls do nothing, and the platform must not be used after it.
+    void GiveBack();
+
+    // Present, Poll and Wait throw RunEnded{128 + signal} after SIGTERM, SIGHUP or SIGQUIT, and
+    // RunEnded{128 + SIGHUP} when the terminal is gone (end of input or an input error).
+    PitInstant Now() override { return clock_.Now(); }
+    PitDuration SinceMidnightAtZero() override { return clock_.SinceMidnightAtZero(); }
+    void Present(const Screen& screen) override;
+    void Poll(KeyboardBuffer& keys) override;
+    void Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) override;
+    void ToneScheduled(const ScheduledTone& tone) override;
+
+private:
+    void HandleSignals();
+    void Suspend();
+    void FollowWindowSize();
+    void Repaint();
+    void TakeInput(KeyboardBuffer& keys);
+    void Deliver(DecodedInput& input, KeyboardBuffer& keys);
+
+    MonotonicClock clock_;
+    TerminalModes modes_;
+    SignalWatch signals_;
+    TerminalRenderer renderer_;
+    KeyDecoder decoder_;
+    std::optional<Screen> presented_;  // the screen last presented, for repaints
+    bool breakPending_ = false;        // Ctrl+C seen, not yet passed to a keyboard buffer
+    bool givenBack_ = false;
+    ToneSink* toneSink_ = nullptr;
+};
+
+}  // namespace zelvoria

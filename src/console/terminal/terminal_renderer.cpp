@@ -1,0 +1,154 @@
+#include "terminal_renderer.hpp"
+
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <langinfo.h>
+#include <ncursesw/curses.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "console/cp437.hpp"
+
+namespace zelvoria {
+namespace {
+
+constexpr wchar_t kTooSmall[] = L"Amplíe la ventana a 80 x 25 como mínimo";
+
+bool CodesetIsUtf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// The glyphs go out as UTF-8 whatever locale the user runs in.
+void EnsureUtf8CharacterSet() {
+    if (CodesetIsUtf8()) return;
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C.utf8");
+}
+
+wchar_t GlyphOf(std::uint8_t code) {
+    const char32_t glyph = Cp437ToUnicode(code);
+    return glyph < U' ' ? L' ' : static_cast<wchar_t>(glyph);
+}
+
+}  // namespace
+
+TerminalRenderer::TerminalRenderer() {
+    EnsureUtf8CharacterSet();
+    session_ = newterm(nullptr, stdout, stdin);
+    if (session_ == nullptr) {
+        const char* term = std::getenv("TERM");
+        throw std::runtime_error(std::string("cannot drive the terminal (TERM=") + (term ? term : "unset") +
+                                 "): no usable terminal description");
+    }
+    set_term(session_);
+    if (has_colors()) start_color();
+    colorMode_ = ColorModeFor(has_colors(), COLORS, tigetflag("RGB") > 0);
+    noecho();
+    nonl();
+    keypad(stdscr, FALSE);
+    intrflush(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    leaveok(stdscr, TRUE);  // the cursor is hidden, so never spend output on placing it
+    curs_set(0);
+}
+
+void TerminalRenderer::RecordProgramModes() {
+    if (session_ != nullptr) def_prog_mode();
+}
+
+void TerminalRenderer::Resize(int rows, int columns) {
+    if (session_ == nullptr) return;
+    if (rows > 0 && columns > 0 && (rows != LINES || columns != COLS)) resizeterm(rows, columns);
+    Invalidate();
+}
+
+void TerminalRenderer::Invalidate() {
+    shownValid_ = false;
+    tooSmallShown_ = false;
+}
+
+bool TerminalRenderer::Fits() const { return LINES >= Screen::kRows && COLS >= Screen::kColumns; }
+
+void TerminalRenderer::ShowTooSmall() {
+    if (tooSmallShown_) return;
+    werase(stdscr);
+    mvwaddnwstr(stdscr, 0, 0, kTooSmall, COLS);
+    clearok(curscr, TRUE);
+    wrefresh(stdscr);
+    tooSmallShown_ = true;
+    shownValid_ = false;
+}
+
+void TerminalRenderer::Show(const Screen* screen) {
+    if (session_ == nullptr) return;
+    if (!Fits()) {
+        ShowTooSmall();
+        return;
+    }
+    const bool all = !shownValid_;
+    if (all) {
+        // Everything afresh: the terminal may hold anything (a resize, a shell while suspended).
+        werase(stdscr);
+        clearok(curscr, TRUE);
+        tooSmallShown_ = false;
+    }
+    if (screen == nullptr) {
+        if (all) wrefresh(stdscr);
+        return;
+    }
+    const ScreenCells wanted = CellsOf(*screen);
+    const std::vector<CellRun> runs = ChangedRuns(all ? nullptr : &shown_, wanted);
+    shown_ = wanted;
+    shownValid_ = true;
+    if (runs.empty()) return;
+    cchar_t line[Screen::kColumns];
+    for (const CellRun& run : runs) {
+        for (int i = 0; i < run.length; ++i) {
+            const Cell& cell = wanted[static_cast<std::size_t>((run.row - 1) * Screen::kColumns + run.column - 1 + i)];
+            const TerminalColor foreground = ForegroundColor(colorMode_, cell.foreground);
+            const TerminalColor background = BackgroundColor(colorMode_, cell.background);
+            attr_t attributes = A_NORMAL;
+            if (foreground.bold) attributes |= A_BOLD;
+            if (cell.blink) attributes |= A_BLINK;
+            int pair = 0;
+            if (colorMode_ == ColorMode::kMonochrome) {
+                if (cell.background != 0) attributes |= A_REVERSE;
+            } else {
+                pair = PairFor(foreground.number, background.number);
+            }
+            const wchar_t text[2] = {GlyphOf(cell.code), L'\0'};
+            setcchar(&line[i], text, attributes, static_cast<short>(pair), nullptr);
+        }
+        mvwadd_wchnstr(stdscr, run.row - 1, run.column - 1, line, run.length);
+    }
+    wrefresh(stdscr);
+}
+
+int TerminalRenderer::PairFor(int foreground, int background) {
+    auto [entry, added] = pairs_.try_emplace({foreground, background}, 0);
+    // With every pair taken (a terminal with very few), the default colours have to do.
+    if (added && nextPair_ < COLOR_PAIRS && nextPair_ <= 32767) {
+        if (init_extended_pair(nextPair_, foreground, background) == OK) entry->second = nextPair_++;
+    }
+    return entry->second;
+}
+
+void TerminalRenderer::Suspend() {
+    if (session_ != nullptr && !isendwin()) endwin();
+    shownValid_ = false;
+    tooSmallShown_ = false;
+}
+
+void TerminalRenderer::End() {
+    if (session_ == nullptr) return;
+    if (!isendwin()) endwin();
+    delscreen(session_);
+    session_ = nullptr;
+}
+
+}  // namespace zelvoria
