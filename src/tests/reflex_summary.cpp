@@ -1,0 +1,70 @@
+#include "tests/reflex_summary.hpp"
+
+#include "shell/wait_key.hpp"
+#include "tests/reflex_test_texts.hpp"
+
+namespace zelvoria {
+
+namespace {
+
+using namespace reflex_texts;
+
+constexpr float kKeysDropped = 10;
+constexpr float kClosingClicks = 5;
+constexpr float kClosingHz = 700;
+constexpr float kClosingTicks = 0.1f;
+constexpr float kClosingPauseSeconds = 0.1f;
+
+void PrintLine(Console& console, std::string_view text) {
+    console.PrintText(text);
+    console.NewLine();
+}
+
+void PrintAverage(Console& console, std::string_view label, float average) {
+    console.SetColor(5, 0);
+    console.PrintText(label);
+    console.SetColor(14, 0);
+    console.PrintUsing(kTimePicture, average);
+    PrintLine(console, kSeconds);
+}
+
+}  // namespace
+
+void ShowReflexSummary(Console& console, RunResults& results, const ReflexTally& tally) {
+    // Keys typed during the last time display are dropped; keys typed during the closing signal
+    // are not, and such a key ends the summary at once.
+    console.ClearScreen();
+    for (float read = 1; read <= kKeysDropped; ++read) console.ReadKey();
+    for (float click = 1; click <= kClosingClicks; ++click) {
+        console.Tone(kClosingHz, kClosingTicks);
+        console.Delay(kClosingPauseSeconds);
+    }
+
+    // The colours are still those of the last time display.
+    console.NewLine();
+    console.NewLine();
+    console.NewLine();
+    PrintLine(console, kBoxTop);
+    console.PrintText(kBoxLeft);
+    console.SetColor(14, 0);
+    console.PrintText(kBoxTitle);
+    console.SetColor(5, 0);
+    PrintLine(console, kBoxRight);
+    PrintLine(console, kBoxBottom);
+
+    results.auditoryAverage = MeanSeconds(tally.auditoryTimeSum, tally.auditoryCount);
+    results.visualAverage = MeanSeconds(tally.visualTimeSum, tally.visualCount);
+
+    console.Locate(10, 1);
+    PrintAverage(console, kAuditoryAverage, results.auditoryAverage);
+    console.NewLine();
+    PrintAverage(console, kVisualAverage, results.visualAverage);
+    console.NewLine();
+    console.NewLine();
+
+    console.SetColor(15, 0);
+    console.PrintText(kBackToMenu);
+    WaitKey(console);
+}
+
+}  // namespace zelvoria
