@@ -1,0 +1,82 @@
+#include "console/audio/stream_clock.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelvoria {
+
+namespace {
+
+constexpr double kSettleSeconds = 0.25;          // errors averaged for the one initial estimate
+constexpr double kNudgeThresholdSeconds = 0.00025;
+constexpr double kStallThresholdSeconds = 0.012;  // beyond scheduling jitter of the audio thread
+constexpr int kStallCalls = 3;                    // calls in a row that must all be that far off
+constexpr double kAveraging = 0.02;               // weight of each new error in the average
+
+}  // namespace
+
+StreamClock::StreamClock(int sampleRate, std::int64_t monotonicNsAtZero, std::int64_t delayNs,
+                         std::int64_t primingNs)
+    : sampleRate_(sampleRate),
+      zeroNs_(monotonicNsAtZero),
+      delayNs_(delayNs),
+      primingFrames_(primingNs * sampleRate / 1'000'000'000),
+      settleFrames_(static_cast<std::int64_t>(kSettleSeconds * sampleRate)),
+      nudgeThresholdFrames_(kNudgeThresholdSeconds * sampleRate),
+      stallThresholdFrames_(kStallThresholdSeconds * sampleRate) {}
+
+double StreamClock::TargetFrame(std::int64_t speakerNs) const {
+    return static_cast<double>(speakerNs - delayNs_ - zeroNs_) * 1e-9 * sampleRate_;
+}
+
+std::int64_t StreamClock::TimelineFrame(std::int64_t streamFrame, std::int64_t speakerNs) {
+    const double target = TargetFrame(speakerNs);
+    if (!anchored_) {
+        anchored_ = true;
+        settled_ = false;
+        settleErrorSum_ = 0.0;
+        settleSamples_ = 0;
+        firstStreamFrame_ = streamFrame;
+        offset_ = std::llround(target) - streamFrame;
+        return streamFrame + offset_;
+    }
+    const std::int64_t elapsed = streamFrame - firstStreamFrame_;
+    if (elapsed < primingFrames_) return streamFrame + offset_;  // callbacks run ahead: no measure
+
+    const double error = static_cast<double>(streamFrame + offset_) - target;
+    if (!settled_) {
+        settleErrorSum_ += error;
+        ++settleSamples_;
+        if (elapsed >= primingFrames_ + settleFrames_) {
+            // The one correction that may jump: the stream has just (re)started.
+            offset_ -= std::llround(settleErrorSum_ / settleSamples_);
+            settled_ = true;
+            averagedError_ = 0.0;
+        }
+        return streamFrame + offset_;
+    }
+
+    if (std::abs(error - averagedError_) > stallThresholdFrames_) {
+        if (++stalledCalls_ < kStallCalls) return streamFrame + offset_;
+        // The device lost time (an underrun) or gained it: start over as with a new stream, so
+        // the frames lost are skipped and the timeline keeps its place.
+        anchored_ = false;
+        stalledCalls_ = 0;
+        averagedError_ = 0.0;
+        ++counters_.reanchors;
+        return TimelineFrame(streamFrame, speakerNs);
+    }
+    stalledCalls_ = 0;
+    averagedError_ += kAveraging * (error - averagedError_);
+    if (std::abs(averagedError_) > nudgeThresholdFrames_) {
+        const std::int64_t step = averagedError_ > 0 ? 1 : -1;
+        offset_ -= step;
+        averagedError_ -= static_cast<double>(step);
+        ++counters_.nudges;
+    }
+    counters_.lastErrorMs = averagedError_ * 1000.0 / sampleRate_;
+    counters_.worstErrorMs = std::max(counters_.worstErrorMs, std::abs(counters_.lastErrorMs));
+    return streamFrame + offset_;
+}
+
+}  // namespace zelvoria

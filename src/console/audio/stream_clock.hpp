@@ -1,0 +1,58 @@
+#pragma once
+// Ties the output stream's frames to the timeline. A frame that reaches the speaker at monotonic
+// time S plays the timeline's instant S - delay, one constant delay for every tone. S is known
+// only roughly at each callback (the time of the call plus the stream's output latency, which jitters
+// with the scheduling of the audio thread), so the mapping is a fixed offset between stream frames
+// and timeline frames that is estimated once after the stream has settled and then only nudged one
+// frame at a time when the averaged error grows past a quarter of a millisecond: tones never jump.
+// Only a sustained large error (an underrun, the device having stalled) re-anchors the offset,
+// settling it again as at the start, so the frames lost are skipped and everything after them
+// still sounds at its own time.
+
+#include <cstdint>
+
+namespace zelvoria {
+
+class StreamClock {
+public:
+    struct Counters {
+        std::int64_t nudges = 0;     // one-frame corrections
+        std::int64_t reanchors = 0;  // jumps after a stall or underrun
+        double lastErrorMs = 0.0;    // averaged error of the mapping at the last update
+        double worstErrorMs = 0.0;   // largest averaged error seen while tracking
+    };
+
+    // `delayNs`: from the timeline to the speaker. `primingNs`: how long after the stream's
+    // start callbacks may run ahead of the device while its buffer is filled.
+    StreamClock(int sampleRate, std::int64_t monotonicNsAtZero, std::int64_t delayNs,
+                std::int64_t primingNs);
+
+    // The timeline frame of `streamFrame` (the first frame of a callback), given the monotonic
+    // time at which that frame is expected to reach the speaker.
+    std::int64_t TimelineFrame(std::int64_t streamFrame, std::int64_t speakerNs);
+
+    const Counters& GetCounters() const { return counters_; }
+
+private:
+    double TargetFrame(std::int64_t speakerNs) const;
+
+    int sampleRate_;
+    std::int64_t zeroNs_;
+    std::int64_t delayNs_;
+    std::int64_t primingFrames_;
+    std::int64_t settleFrames_;
+    double nudgeThresholdFrames_;
+    double stallThresholdFrames_;
+
+    bool anchored_ = false;
+    std::int64_t firstStreamFrame_ = 0;
+    std::int64_t offset_ = 0;  // timeline frame minus stream frame
+    bool settled_ = false;
+    double settleErrorSum_ = 0.0;
+    int settleSamples_ = 0;
+    double averagedError_ = 0.0;  // frames the timeline is ahead of where it should be
+    int stalledCalls_ = 0;
+    Counters counters_;
+};
+
+}  // namespace zelvoria
