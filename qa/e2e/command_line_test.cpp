@@ -1,0 +1,93 @@
+// The program started off a terminal, and with arguments.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "program_steps.hpp"
+
+namespace zelvoria::e2e {
+namespace {
+
+bool HasEscape(const std::string& bytes) { return bytes.find('\x1b') != std::string::npos; }
+
+// One line: text, then a single line end.
+testing::AssertionResult IsOneLine(const std::string& text) {
+    if (text.size() > 1 && text.back() == '\n' &&
+        std::count(text.begin(), text.end(), '\n') == 1) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "not one line: \"" << text << "\"";
+}
+
+struct Streams {
+    const char* name;
+    bool stdinIsPipe;
+    bool stdoutIsPipe;
+};
+
+void PrintTo(const Streams& streams, std::ostream* out) { *out << streams.name; }
+
+class NotATerminal : public testing::TestWithParam<Streams> {};
+
+TEST_P(NotATerminal, OneLineOnStandardErrorAndStatusOne) {
+    LaunchOptions options;
+    options.stdinIsPipe = GetParam().stdinIsPipe;
+    options.stdoutIsPipe = GetParam().stdoutIsPipe;
+    options.stderrIsPipe = true;
+    TerminalRun run(options);
+    const auto exit = run.WaitForExit();
+    ASSERT_TRUE(exit) << "still running";
+    EXPECT_EQ(exit->ShellStatus(), 1) << exit->Describe();
+    EXPECT_TRUE(IsOneLine(run.Session().StderrPipeText()));
+    EXPECT_FALSE(HasEscape(run.Session().StdoutPipeText()));
+    EXPECT_FALSE(HasEscape(run.Output())) << "escape sequences on the terminal";
+    EXPECT_EQ(run.Session().TerminalModes(), run.Session().InitialTerminalModes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, NotATerminal,
+                         testing::Values(Streams{"InputFromAPipe", true, false},
+                                         Streams{"OutputToAPipe", false, true},
+                                         Streams{"BothPipes", true, true}),
+                         CaseName());
+
+struct Invocation {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+};
+
+void PrintTo(const Invocation& invocation, std::ostream* out) { *out << invocation.name; }
+
+class CommandLine : public testing::TestWithParam<Invocation> {};
+
+// Each ends at once: a text on standard output for 0, a usage line on standard error for 2;
+// no screen is drawn either way.
+TEST_P(CommandLine, PrintsAndEndsWithItsStatus) {
+    LaunchOptions options;
+    options.arguments = GetParam().arguments;
+    options.stderrIsPipe = true;
+    TerminalRun run(options);
+    const auto exit = run.WaitForExit();
+    ASSERT_TRUE(exit) << "still running";
+    EXPECT_EQ(exit->ShellStatus(), GetParam().status) << exit->Describe();
+    EXPECT_FALSE(HasEscape(run.Output())) << "escape sequences on the terminal";
+    if (GetParam().status == 0) {
+        EXPECT_FALSE(run.Output().empty()) << "nothing printed";
+        EXPECT_EQ(run.Session().StderrPipeText(), "");
+    } else {
+        EXPECT_TRUE(IsOneLine(run.Session().StderrPipeText()));
+    }
+    EXPECT_EQ(run.Session().TerminalModes(), run.Session().InitialTerminalModes());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLine,
+    testing::Values(Invocation{"Version", {"--version"}, 0}, Invocation{"Help", {"--help"}, 0},
+                    Invocation{"UnknownOption", {"--colour"}, 2},
+                    Invocation{"Operand", {"1"}, 2},
+                    Invocation{"HelpWithAnExtra", {"--help", "x"}, 2}),
+    CaseName());
+
+}  // namespace
+}  // namespace zelvoria::e2e

@@ -1,0 +1,107 @@
+#include "expected_screen.hpp"
+
+#include <stdexcept>
+
+namespace zelvoria::e2e {
+
+namespace {
+
+bool IsBlank(char32_t glyph) { return glyph == U' ' || glyph == U'\u00A0'; }
+
+std::string Glyph(char32_t glyph) {
+    return "'" + EncodeUtf8(std::u32string(1, glyph)) + "'";
+}
+
+std::string Colour(int pcColour) {
+    return std::to_string(pcColour) + " " + PcColorName(pcColour);
+}
+
+std::string Colour(Rgb shown) {
+    return RgbText(shown) + "=" + Colour(NearestPcColor(shown));
+}
+
+}  // namespace
+
+ExpectedScreen::RowWriter& ExpectedScreen::RowWriter::Text(std::string_view utf8,
+                                                           int foreground, int background) {
+    const ExpectedCell pen{U' ', foreground % 16, background % 8, foreground >= 16};
+    for (char32_t glyph : DecodeUtf8(utf8)) {
+        ExpectedCell& cell = screen_.Cell(row_, column_++);
+        cell = pen;
+        cell.glyph = glyph;
+    }
+    return *this;
+}
+
+ExpectedScreen::RowWriter& ExpectedScreen::RowWriter::Spaces(int count, int foreground,
+                                                             int background) {
+    return Text(std::string(static_cast<std::size_t>(count), ' '), foreground, background);
+}
+
+ExpectedScreen::ExpectedScreen(int background)
+    : cells_(kRows * kColumns, ExpectedCell{U' ', 7, background}) {}
+
+ExpectedCell& ExpectedScreen::Cell(int row, int column) {
+    if (row < 1 || row > kRows || column < 1 || column > kColumns) {
+        throw std::out_of_range("expected text runs past the screen at row " +
+                                std::to_string(row));
+    }
+    return cells_[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
+}
+
+const ExpectedCell& ExpectedScreen::At(int row, int column) const {
+    return const_cast<ExpectedScreen&>(*this).Cell(row, column);
+}
+
+std::vector<std::string> Differences(const ExpectedScreen& expected, const VtermScreen& shown,
+                                     std::size_t limit) {
+    std::vector<std::string> differences;
+    if (shown.Rows() < ExpectedScreen::kRows || shown.Columns() < ExpectedScreen::kColumns) {
+        differences.push_back("the window is only " + std::to_string(shown.Columns()) + "x" +
+                              std::to_string(shown.Rows()));
+        return differences;
+    }
+    // In a larger window the screen sits in the top-left corner and the rest stays empty.
+    for (int row = 1; row <= shown.Rows(); ++row) {
+        for (int column = 1; column <= shown.Columns(); ++column) {
+            if (row <= ExpectedScreen::kRows && column <= ExpectedScreen::kColumns) continue;
+            const char32_t glyph = shown.CellAt(row, column).glyph;
+            if (IsBlank(glyph) || differences.size() >= limit) continue;
+            differences.push_back("row " + std::to_string(row) + " col " +
+                                  std::to_string(column) + ": outside the screen, shown " +
+                                  Glyph(glyph) + ";");
+        }
+    }
+    for (int row = 1; row <= ExpectedScreen::kRows; ++row) {
+        for (int column = 1; column <= ExpectedScreen::kColumns; ++column) {
+            const ExpectedCell& want = expected.At(row, column);
+            const ScreenCell got = shown.CellAt(row, column);
+            const bool blank = IsBlank(want.glyph);
+            std::string what;
+            if (got.glyph != want.glyph) {
+                what += " glyph " + Glyph(want.glyph) + " shown " + Glyph(got.glyph) + ";";
+            }
+            if (NearestPcColor(got.background) != want.background) {
+                what += " background " + Colour(want.background) + " shown " +
+                        Colour(got.background) + ";";
+            }
+            if (!blank && NearestPcColor(got.foreground) != want.foreground) {
+                what += " foreground " + Colour(want.foreground) + " shown " +
+                        Colour(got.foreground) + ";";
+            }
+            if (!blank && got.blink != want.blink) {
+                what += want.blink ? " not blinking;" : " blinking;";
+            }
+            if (what.empty()) continue;
+            if (differences.size() == limit) {
+                differences.push_back("...");
+                return differences;
+            }
+            differences.push_back("row " + std::to_string(row) + " col " +
+                                  std::to_string(column) + ":" + what);
+        }
+    }
+    return differences;
+}
+
+}  // namespace zelvoria::e2e

@@ -1,0 +1,177 @@
+// Signals, garbage input and window changes at the menu: nothing lost, the terminal given back.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <random>
+
+#include "program_steps.hpp"
+#include "shell_screens.hpp"
+
+namespace zelvoria::e2e {
+namespace {
+
+class EndingSignal : public testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, AtTheMenuEndsTheRunAndGivesTheTerminalBack) {
+    TerminalRun run;
+    ASSERT_TRUE(ReachMenu(run));
+    run.Signal(GetParam());
+    ASSERT_TRUE(run.WaitForExit()) << "still running after signal " << GetParam();
+    EXPECT_TRUE(run.TerminalGivenBack());
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheMenu, EndingSignal, testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& test) { return std::string(sigabbrev_np(test.param)); });
+
+struct Interrupt {
+    const char* name;
+    std::function<void(TerminalRun&)> send;
+};
+
+void PrintTo(const Interrupt& interrupt, std::ostream* out) { *out << interrupt.name; }
+
+class Interruption : public testing::TestWithParam<Interrupt> {};
+
+// Ctrl+C is no key: the run goes on waiting and ends, with status 130, at the next text the menu
+// writes, which the key below makes it write.
+TEST_P(Interruption, AtTheMenuEndsTheRunAtTheNextWrite) {
+    TerminalRun run;
+    ASSERT_TRUE(ReachMenu(run));
+    GetParam().send(run);
+    EXPECT_TRUE(SettlesOnMenu(run)) << "the interruption alone must not end the run";
+    run.Type("a");
+    EXPECT_TRUE(EndsWith(run, 130));
+}
+
+const Interrupt kInterrupts[] = {
+    {"Sigint", [](TerminalRun& run) { run.Signal(SIGINT); }},
+    {"CtrlC", [](TerminalRun& run) { run.Screen().TypeCharacter(U'c', VTERM_MOD_CTRL); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(AtTheMenu, Interruption, testing::ValuesIn(kInterrupts),
+                         CaseName());
+
+// Random bytes with no digit, and none of the bytes a terminal in its usual modes turns into a
+// signal or flow control (Ctrl+C, Ctrl+\, Ctrl+Z, Ctrl+Q, Ctrl+S).
+std::string RandomBytes() {
+    std::mt19937 generator(20260101);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string bytes;
+    while (bytes.size() < 3000) {
+        const int value = byte(generator);
+        if ((value >= '0' && value <= '9') || value == 0x03 || value == 0x1C || value == 0x1A ||
+            value == 0x11 || value == 0x13) {
+            continue;
+        }
+        // ESC O p to ESC O y are the keypad's digits in application mode: real digit keys.
+        if (value >= 'p' && value <= 'y' && bytes.size() >= 2 && bytes.back() == 'O' &&
+            bytes[bytes.size() - 2] == '\x1b') {
+            continue;
+        }
+        bytes += static_cast<char>(value);
+    }
+    return bytes + "z";
+}
+
+std::string Repeated(std::string_view text, int count) {
+    std::string repeated;
+    for (int index = 0; index < count; ++index) repeated += text;
+    return repeated;
+}
+
+struct Burst {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const Burst& burst, std::ostream* out) { *out << burst.name; }
+
+class Garbage : public testing::TestWithParam<Burst> {};
+
+TEST_P(Garbage, AtTheMenuLeavesTheMenuExactAndZeroStillEnds) {
+    TerminalRun run;
+    ASSERT_TRUE(ReachMenu(run));
+    run.SendBytes(GetParam().bytes);
+    EXPECT_TRUE(SettlesOnMenu(run));
+    EXPECT_TRUE(QuitFromMenu(run));
+}
+
+const Burst kBursts[] = {
+    {"RandomBytes", RandomBytes()},
+    // Overlong forms (of '/', '0' and '1'), stray continuation bytes, cut sequences, surrogates,
+    // code points past U+10FFFF, bytes never used in UTF-8.
+    {"InvalidUtf8",
+     "\xC0\xAF\xC0\xB0\xE0\x80\xB1\xF0\x80\x80\xB0\x80\xBF\xBF\xE2\x82x\xED\xA0\x80\xED\xBF\xBF"
+     "\xF4\x90\x80\x80\xF8\x88\x80\x80\x80\xFE\xFF\xC3z"},
+    {"BrokenEscapes",
+     "\x1b[\x1b[?\x1b[[\x1b[;;H\x1bO\x7f\x1b\x1b\x1b[>c\x1b]title\x07\x1bPdata\x1b\\\x1b[?$z"
+     "\x1b[\x01\x1bOz\x1b[~\x1b\x7f\x1b[;;;~q"},
+    {"OverlongEscapes", "\x1b[" + Repeated(";", 600) + "A" + "\x1b[" + Repeated("?", 300) + "m" +
+                            "\x1b]" + Repeated("x", 800) + "\x07" + "q"},
+    {"OverlongEscapesWithParameters",
+     "\x1b[" + Repeated("0;", 300) + "m" + "\x1b[" + Repeated("1", 400) + "~" + "q"},
+    {"MouseReportsX10", "\x1b[M *%\x1b[M#*%\x1b[M`*%\x1b[Ma*%"},
+    {"MouseReportsSgr", "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<64;40;12M\x1b[<35;79;24M"},
+    {"BracketedPaste", "\x1b[200~Hola, esto es un texto pegado sin cifras.\r\nOtra linea\x1b[201~"},
+};
+
+INSTANTIATE_TEST_SUITE_P(AtTheMenu, Garbage, testing::ValuesIn(kBursts),
+                         CaseName());
+
+// True when some cell shows a glyph the menu has not at that place: the program wrote there.
+bool ShowsSomethingElseThanTheMenu(const VtermScreen& screen) {
+    const ExpectedScreen menu = MenuScreen(MakerNotice());
+    for (int row = 1; row <= screen.Rows(); ++row) {
+        for (int column = 1; column <= screen.Columns(); ++column) {
+            const char32_t glyph = screen.CellAt(row, column).glyph;
+            if (glyph != U' ' && glyph != menu.At(row, column).glyph) return true;
+        }
+    }
+    return false;
+}
+
+struct WindowSize {
+    int rows;
+    int columns;
+};
+
+void PrintTo(const WindowSize& size, std::ostream* out) {
+    *out << size.columns << "x" << size.rows;
+}
+
+class SmallWindow : public testing::TestWithParam<WindowSize> {};
+
+TEST_P(SmallWindow, AsksForALargerOneAndTheMenuComesBackWhole) {
+    TerminalRun run;
+    ASSERT_TRUE(ReachMenu(run));
+    run.Resize(GetParam().rows, GetParam().columns);
+    EXPECT_TRUE(run.WaitUntil([&] { return ShowsSomethingElseThanTheMenu(run.Screen()); }))
+        << "no request for a larger window:\n" << run.Screen().Dump();
+    run.Resize(25, 80);
+    EXPECT_TRUE(run.WaitForScreen(MenuScreen(MakerNotice())));
+    EXPECT_TRUE(QuitFromMenu(run));
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheMenu, SmallWindow,
+                         testing::Values(WindowSize{24, 80}, WindowSize{25, 79},
+                                         WindowSize{12, 40}),
+                         [](const auto& test) {
+                             return std::to_string(test.param.columns) + "x" +
+                                    std::to_string(test.param.rows);
+                         });
+
+TEST(LargeWindow, KeepsTheMenuInTheTopLeftCorner) {
+    TerminalRun run;
+    ASSERT_TRUE(ReachMenu(run));
+    run.Resize(40, 120);
+    EXPECT_TRUE(run.WaitForScreen(MenuScreen(MakerNotice())));
+    EXPECT_TRUE(SettlesOnMenu(run));
+    run.Resize(25, 80);
+    EXPECT_TRUE(run.WaitForScreen(MenuScreen(MakerNotice())));
+    EXPECT_TRUE(QuitFromMenu(run));
+}
+
+}  // namespace
+}  // namespace zelvoria::e2e

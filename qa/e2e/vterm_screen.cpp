@@ -1,0 +1,167 @@
+#include "vterm_screen.hpp"
+
+#include <vterm.h>
+
+#include <stdexcept>
+
+namespace zelvoria::e2e {
+
+namespace {
+
+Rgb ShownColour(const VTermScreen* screen, VTermColor colour) {
+    vterm_screen_convert_color_to_rgb(screen, &colour);
+    return {colour.rgb.red, colour.rgb.green, colour.rgb.blue};
+}
+
+}  // namespace
+
+VtermScreen::VtermScreen(int rows, int columns) : rows_(rows), columns_(columns) {
+    terminal_ = vterm_new(rows, columns);
+    if (terminal_ == nullptr) throw std::runtime_error("vterm_new failed");
+    vterm_set_utf8(terminal_, 1);
+    vterm_output_set_callback(
+        terminal_,
+        [](const char* bytes, size_t length, void* self) {
+            auto& me = *static_cast<VtermScreen*>(self);
+            if (me.output_) me.output_(std::string_view(bytes, length));
+        },
+        this);
+    screen_ = vterm_obtain_screen(terminal_);
+    static const VTermScreenCallbacks callbacks = [] {
+        VTermScreenCallbacks table{};
+        table.settermprop = [](VTermProp property, VTermValue* value, void* self) {
+            return OnTerminalProperty(property, value, self);
+        };
+        return table;
+    }();
+    vterm_screen_set_callbacks(screen_, &callbacks, this);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+}
+
+VtermScreen::~VtermScreen() { vterm_free(terminal_); }
+
+int VtermScreen::OnTerminalProperty(int property, void* value, void* self) {
+    auto& me = *static_cast<VtermScreen*>(self);
+    const auto& setting = *static_cast<VTermValue*>(value);
+    if (property == VTERM_PROP_CURSORVISIBLE) me.cursorVisible_ = setting.boolean != 0;
+    if (property == VTERM_PROP_ALTSCREEN) me.alternateScreen_ = setting.boolean != 0;
+    return 1;
+}
+
+void VtermScreen::SetTerminalOutput(std::function<void(std::string_view)> sink) {
+    output_ = std::move(sink);
+}
+
+void VtermScreen::Feed(std::string_view bytes) {
+    if (bytes.empty()) return;
+    vterm_input_write(terminal_, bytes.data(), bytes.size());
+    vterm_screen_flush_damage(screen_);
+}
+
+void VtermScreen::Resize(int rows, int columns) {
+    rows_ = rows;
+    columns_ = columns;
+    vterm_set_size(terminal_, rows, columns);
+}
+
+ScreenCell VtermScreen::CellAt(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    ScreenCell shown;
+    shown.glyph = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+    shown.foreground = ShownColour(screen_, cell.fg);
+    shown.background = ShownColour(screen_, cell.bg);
+    if (cell.attrs.reverse) std::swap(shown.foreground, shown.background);
+    shown.blink = cell.attrs.blink != 0;
+    shown.bold = cell.attrs.bold != 0;
+    return shown;
+}
+
+std::string VtermScreen::RowText(int row) const {
+    std::u32string text;
+    for (int column = 1; column <= columns_; ++column) text += CellAt(row, column).glyph;
+    return EncodeUtf8(text);
+}
+
+std::string VtermScreen::Dump() const {
+    std::string dump;
+    for (int row = 1; row <= rows_; ++row) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%2d|", row);
+        dump += number + RowText(row) + "|\n";
+    }
+    return dump;
+}
+
+bool VtermScreen::PenIsDefault() const {
+    VTermState* state = vterm_obtain_state(terminal_);
+    VTermValue value{};
+    vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
+    if (!VTERM_COLOR_IS_DEFAULT_FG(&value.color)) return false;
+    vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
+    if (!VTERM_COLOR_IS_DEFAULT_BG(&value.color)) return false;
+    for (VTermAttr attribute : {VTERM_ATTR_BOLD, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE,
+                                VTERM_ATTR_UNDERLINE, VTERM_ATTR_ITALIC}) {
+        vterm_state_get_penattr(state, attribute, &value);
+        if (value.number != 0) return false;
+    }
+    return true;
+}
+
+void VtermScreen::TypeCharacter(char32_t character, VTermModifier modifiers) {
+    vterm_keyboard_unichar(terminal_, character, modifiers);
+}
+
+void VtermScreen::TypeText(std::string_view utf8) {
+    for (char32_t character : DecodeUtf8(utf8)) TypeCharacter(character);
+}
+
+void VtermScreen::PressKey(VTermKey key, VTermModifier modifiers) {
+    vterm_keyboard_key(terminal_, key, modifiers);
+}
+
+std::u32string DecodeUtf8(std::string_view utf8) {
+    std::u32string text;
+    for (std::size_t index = 0; index < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[index]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
+                         : (lead >> 3) == 30 ? 4 : 0;
+        if (length == 0 || index + static_cast<std::size_t>(length) > utf8.size()) {
+            text += U'\uFFFD';
+            ++index;
+            continue;
+        }
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (int extra = 1; extra < length; ++extra) {
+            code = (code << 6) | (static_cast<unsigned char>(utf8[index + extra]) & 0x3F);
+        }
+        text += code;
+        index += static_cast<std::size_t>(length);
+    }
+    return text;
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+    std::string utf8;
+    for (char32_t code : text) {
+        if (code < 0x80) {
+            utf8 += static_cast<char>(code);
+        } else if (code < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (code >> 6));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            utf8 += static_cast<char>(0xE0 | (code >> 12));
+            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | (code >> 18));
+            utf8 += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+}  // namespace zelvoria::e2e
