@@ -35,7 +35,7 @@ void SimPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys
         Deliver(keys);
         if (wakeOnKey && !keys.Empty()) return;
         const PitInstant next = script_.empty() ? PitInstant::Never() : script_.begin()->first;
-        if (wakeOnKey && next <= deadline) {
+        if (wakeOnKey && !script_.empty() && next <= deadline) {
             now_ = std::max(now_, next);
             continue;
         }
