@@ -1,9 +1,11 @@
-// Entry point: reads the command line, takes over the terminal, runs the program and gives the
-// terminal back on every way out.
+// Entry point: reads the command line, takes over the terminal and the sound card, runs the
+// program and gives the terminal back on every way out.
 
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +15,44 @@
 #include "shell/command_line.hpp"
 #include "shell/program.hpp"
 
+#ifdef ZELVORIA_HAVE_AUDIO
+#include "console/audio/portaudio_tone_output.hpp"
+#endif
+
+namespace {
+
+using namespace zelvoria;
+
+// Runs the program on the terminal; returns the exit status and, when the tones could not be
+// played, the line that says so (printed only once the terminal is given back).
+int RunOnTerminal(std::string& soundProblem) {
+    TerminalPlatform platform;
+#ifdef ZELVORIA_HAVE_AUDIO
+    PortAudioToneOutput sound(platform.MonotonicNanosecondsAtZero());
+    platform.SetToneSink(&sound);
+#endif
+    int status = 0;
+    try {
+        Console console(platform);
+        status = RunProgram(console);
+#ifdef ZELVORIA_HAVE_AUDIO
+        // The last tone must be heard whole before the stream closes.
+        sound.Finish();
+#endif
+    } catch (const RunEnded& ended) {
+        status = ended.exitStatus;
+    }
+    platform.SetToneSink(nullptr);
+    platform.GiveBack();
+#ifdef ZELVORIA_HAVE_AUDIO
+    soundProblem = sound.ClosingLine();
+#endif
+    return status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    using namespace zelvoria;
     std::setlocale(LC_ALL, "");
 
     const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -36,20 +74,16 @@ int main(int argc, char** argv) {
         std::fputs("zelvoria: necesita un terminal en la entrada y la salida estándar\n", stderr);
         return 1;
     }
+    std::string soundProblem;
     int status = 0;
     try {
-        TerminalPlatform platform;
-        Console console(platform);
-        try {
-            status = RunProgram(console);
-        } catch (const RunEnded& ended) {
-            status = ended.exitStatus;
-        }
+        status = RunOnTerminal(soundProblem);
     } catch (const RunEnded& ended) {
         status = ended.exitStatus;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zelvoria: %s\n", error.what());
         return 1;
     }
+    if (!soundProblem.empty()) std::fprintf(stderr, "zelvoria: %s\n", soundProblem.c_str());
     return status;
 }

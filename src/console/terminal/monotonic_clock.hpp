@@ -15,6 +15,8 @@ public:
 
     PitInstant Now() const;
     PitDuration SinceMidnightAtZero() const { return sinceMidnightAtZero_; }
+    // CLOCK_MONOTONIC at instant zero, for the audio output's mapping of frames to instants.
+    std::int64_t ZeroNanoseconds() const { return zeroNanoseconds_; }
 
     // Nanoseconds from now until `t` is reached (0 if it has been): a wait this long never ends
     // before `t`.

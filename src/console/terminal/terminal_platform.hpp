@@ -32,6 +32,8 @@ public:
 
     // Where tones go from now on; null (the default) for silence. Not owned.
     void SetToneSink(ToneSink* sink) { toneSink_ = sink; }
+    // CLOCK_MONOTONIC in nanoseconds at the instant zero of Now().
+    std::int64_t MonotonicNanosecondsAtZero() const { return clock_.ZeroNanoseconds(); }
 
     // Puts the terminal back as it was found: modes, normal screen, cursor shown, colours reset.
     // Later calls do nothing, and the platform must not be used after it.
