@@ -17,7 +17,7 @@ total_failed=0
 configure_and_build() {
     local dir="$1"
     shift
-    echo "== Building $dir"
+    echo "== Building $dir (at ${SECONDS} s)"
     cmake -S . -B "$dir" -DZELVORIA_BUILD_QA=ON "$@"
     cmake --build "$dir" -j"$jobs"
 }
@@ -27,7 +27,7 @@ configure_and_build() {
 run_ctest() {
     local dir="$1"
     shift
-    echo "== Testing $dir"
+    echo "== Testing $dir (at ${SECONDS} s)"
     "$@" ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$jobs" </dev/null 2>&1 |
         tee "$dir/ctest.log"
     local summary
@@ -57,11 +57,11 @@ fi
 run_ctest build-tsan "${no_aslr[@]}" env TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
 if [[ -f qa/fuzz/run.sh ]]; then
-    echo "== Fuzzing for ${FUZZ_SECONDS:-60} s a target"
+    echo "== Fuzzing for ${FUZZ_SECONDS:-60} s a target (at ${SECONDS} s)"
     FUZZ_SECONDS="${FUZZ_SECONDS:-60}" bash qa/fuzz/run.sh </dev/null
     summaries+=("fuzz: qa/fuzz/run.sh passed with FUZZ_SECONDS=${FUZZ_SECONDS:-60}")
 fi
 
-echo "== Summary"
+echo "== Summary (after ${SECONDS} s)"
 printf '%s\n' "${summaries[@]}"
 echo "total: $((total_tests - total_failed)) passed, ${total_failed} failed"
