@@ -18,12 +18,32 @@ TEST_P(EndingSignal, AtTheMenuEndsTheRunAndGivesTheTerminalBack) {
     TerminalRun run;
     ASSERT_TRUE(ReachMenu(run));
     run.Signal(GetParam());
-    ASSERT_TRUE(run.WaitForExit()) << "still running after signal " << GetParam();
+    const auto exit = run.WaitForExit();
+    ASSERT_TRUE(exit) << "still running after signal " << GetParam();
+    EXPECT_EQ(exit->ShellStatus(), 128 + GetParam()) << exit->Describe();
     EXPECT_TRUE(run.TerminalGivenBack());
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheMenu, EndingSignal, testing::Values(SIGTERM, SIGHUP),
                          [](const auto& test) { return std::string(sigabbrev_np(test.param)); });
+
+// Suspending needs a job-control shell around the program, as a user has: bash with job control
+// runs it, waits for a line once it has stopped, then brings it back to the foreground.
+TEST(Suspend, CtrlZGivesTheTerminalBackAndResumingRepaintsTheMenu) {
+    LaunchOptions options;
+    options.program = "/bin/bash";
+    options.arguments = {"-c", "set -m; \"$0\"; read line; fg", std::string(ProgramPath())};
+    TerminalRun run(options);
+    ASSERT_TRUE(ReachMenu(run));
+    run.Screen().TypeCharacter(U'z', VTERM_MOD_CTRL);
+    const auto stopped = [&] { return run.Screen().Dump().find("Stopped") != std::string::npos; };
+    ASSERT_TRUE(run.WaitUntil(stopped)) << "not suspended:\n" << run.Screen().Dump();
+    EXPECT_TRUE(run.TerminalGivenBack());
+    run.Type("\r");
+    EXPECT_TRUE(run.WaitForScreen(MenuScreen(MakerNotice())));
+    EXPECT_TRUE(SettlesOnMenu(run));
+    EXPECT_TRUE(QuitFromMenu(run));
+}
 
 struct Interrupt {
     const char* name;

@@ -35,6 +35,10 @@ std::vector<std::string> BuildEnvironment(const LaunchOptions& options) {
         {"PATH", "/usr/local/bin:/usr/bin:/bin"},
         {"HOME", home != nullptr ? home : "/"},
     };
+    // A sanitizer build reads its options from the environment the test suite was given.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) entries.emplace_back(name, value);
+    }
     for (const auto& [name, value] : options.environment) {
         bool replaced = false;
         for (auto& entry : entries) {

@@ -18,7 +18,8 @@ struct LaunchOptions {
     std::string program;
     std::vector<std::string> arguments;
     // Added to (or replacing entries of) the base environment: TERM=xterm-256color, LANG=C.UTF-8,
-    // PATH and HOME. Nothing else of the test's own environment reaches the program.
+    // PATH, HOME and the sanitizers' options. Nothing else of the test's own environment reaches
+    // the program.
     std::vector<std::pair<std::string, std::string>> environment;
     int rows = 25;
     int columns = 80;

@@ -19,9 +19,8 @@ TEST(ShellFlow, NoticeThenMenuThenZeroEndsCleanly) {
     EXPECT_FALSE(run.Screen().CursorVisible()) << "cursor shown on the menu";
 
     EXPECT_TRUE(QuitFromMenu(run));
-    for (int row = 1; row <= run.Screen().Rows(); ++row) {
-        EXPECT_EQ(run.Screen().RowText(row), std::string(80, ' ')) << "row " << row;
-    }
+    EXPECT_TRUE(run.WaitForScreen(ExpectedScreen(), milliseconds(0)))
+        << "the run must end without a message";
 }
 
 // The key that ends the notice is used up there, whatever it is.

@@ -5,7 +5,7 @@ namespace zelvoria::e2e {
 namespace {
 
 LaunchOptions WithProgram(LaunchOptions options) {
-    if (options.program.empty()) options.program = ZELVORIA_E2E_PROGRAM;
+    if (options.program.empty()) options.program = ProgramPath();
     return options;
 }
 
@@ -18,6 +18,7 @@ milliseconds Left(Clock::time_point end) {
 
 }  // namespace
 
+std::string_view ProgramPath() { return ZELVORIA_E2E_PROGRAM; }
 std::string_view MakerNotice() { return ZELVORIA_E2E_MAKER_NOTICE; }
 
 TerminalRun::TerminalRun(LaunchOptions options)

@@ -62,7 +62,8 @@ private:
     std::string output_;
 };
 
-// The build's maker text shown on the menu.
+// The built program, and the build's maker text shown on its menu.
+std::string_view ProgramPath();
 std::string_view MakerNotice();
 
 }  // namespace zelvoria::e2e
