@@ -11,7 +11,11 @@ namespace zelvoria::e2e {
 namespace {
 
 TEST(ShellFlow, NoticeThenMenuThenZeroEndsCleanly) {
-    TerminalRun run;
+    // Standard error apart: on a machine without sound the program says so there, once the
+    // terminal is given back, and that line is not part of the screen.
+    LaunchOptions options;
+    options.stderrIsPipe = true;
+    TerminalRun run(options);
     ASSERT_TRUE(run.WaitForScreen(NoticeScreen()));
     EXPECT_FALSE(run.Screen().CursorVisible()) << "cursor shown on the notice";
     run.Type("a");
@@ -21,6 +25,10 @@ TEST(ShellFlow, NoticeThenMenuThenZeroEndsCleanly) {
     EXPECT_TRUE(QuitFromMenu(run));
     EXPECT_TRUE(run.WaitForScreen(ExpectedScreen(), milliseconds(0)))
         << "the run must end without a message";
+    const std::string& errors = run.Session().StderrPipeText();
+    EXPECT_TRUE(errors.empty() || (errors.starts_with("zelvoria: no se pudieron reproducir los tonos: ") &&
+                                   errors.find('\n') == errors.size() - 1))
+        << "standard error: " << errors;
 }
 
 // The key that ends the notice is used up there, whatever it is.
