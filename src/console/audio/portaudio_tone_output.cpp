@@ -1,5 +1,6 @@
 #include "console/audio/portaudio_tone_output.hpp"
 
+#include <pa_linux_alsa.h>
 #include <portaudio.h>
 #include <time.h>
 
@@ -27,6 +28,13 @@ constexpr std::int64_t kPrimingSlackNs = 50'000'000;
 // No callback for this long while the stream should run: the device is gone.
 constexpr std::int64_t kStallNs = 1'000'000'000;
 constexpr std::int64_t kFinishPollNs = 2'000'000;
+// A sound server's latency reports wander by a few milliseconds, and its plugin wakes the audio
+// thread unevenly; hardware's reports are exact and its wake-ups regular.
+constexpr std::int64_t kServerNudgeThresholdNs = 5'000'000;
+constexpr std::int64_t kHardwareNudgeThresholdNs = 200'000;
+constexpr std::int64_t kServerStallThresholdNs = 30'000'000;
+constexpr std::int64_t kHardwareStallThresholdNs = 10'000'000;
+constexpr double kServerRunAhead = 1.5;
 
 std::int64_t ToNs(double seconds) { return std::llround(seconds * static_cast<double>(kNsPerSecond)); }
 
@@ -151,13 +159,21 @@ void PortAudioToneOutput::Open() {
     const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream->pa);
     stream->reportedLatencyNs = ToNs(streamInfo->outputLatency);
     // A tone may be scheduled to start "now": by the time its first frame is rendered it must
-    // already be in the ring, and so must the tone after it when the fade-out is decided.
-    stream->delayNs = stream->reportedLatencyNs +
+    // already be in the ring, and so must the tone after it when the fade-out is decided. So the
+    // delay covers the most that a callback can run ahead of its frames' way to the speaker: the
+    // buffer on hardware; through a server's plugin the buffer fills unevenly, up to half as much
+    // again as its nominal latency.
+    const double aheadFactor = choice.soundServer ? kServerRunAhead : 1.0;
+    stream->delayNs = ToNs(streamInfo->outputLatency * aheadFactor) +
                       ToNs(static_cast<double>(choice.framesPerBuffer) / choice.sampleRate) +
                       ToNs(SquareWaveRenderer::kRampSeconds) + kSchedulingMarginNs;
     stream->clock.emplace(static_cast<int>(choice.sampleRate), zeroNs_, stream->delayNs,
-                          stream->reportedLatencyNs + kPrimingSlackNs);
+                          stream->reportedLatencyNs + kPrimingSlackNs,
+                          choice.soundServer ? kServerNudgeThresholdNs : kHardwareNudgeThresholdNs,
+                          choice.soundServer ? kServerStallThresholdNs : kHardwareStallThresholdNs);
     Pa_SetStreamFinishedCallback(stream->pa, &StreamEnded);
+    // A busy machine must not starve the callback (where allowed; otherwise it runs as it is).
+    if (Pa_GetHostApiInfo(info.hostApi)->type == paALSA) PaAlsa_EnableRealtimeScheduling(stream->pa, 1);
 
     figures_.sampleRate = static_cast<int>(choice.sampleRate);
     figures_.channels = choice.channels;
@@ -219,6 +235,7 @@ void PortAudioToneOutput::Finish() {
         figures_.reanchors = clock.reanchors;
         figures_.worstClockErrorMs = clock.worstErrorMs;
         figures_.worstCallbackMs = static_cast<double>(stream.worstCallbackNs.load()) / 1e6;
+        figures_.lateTones = stream.renderer.LateTones();
     }
     figures_.tonesDropped = tonesDropped_;
     if (paInitialised_) Pa_Terminate();

@@ -40,6 +40,7 @@ public:
         double worstClockErrorMs = 0;
         double worstCallbackMs = 0;   // longest time spent in one callback
         std::int64_t tonesDropped = 0;
+        std::int64_t lateTones = 0;   // tones whose first frames had been rendered before they came
     };
 
     explicit PortAudioToneOutput(std::int64_t monotonicNsAtZero);

@@ -52,6 +52,7 @@ void SquareWaveRenderer::BeginTone(const ScheduledTone& tone, std::int64_t start
                                    std::int64_t firstRendered) {
     toneBegun_ = true;
     toneEndFrame_ = FrameAtOrAfter(tone.end);
+    if (firstRendered - startFrame > kMaxSkipFrames) ++lateTones_;
     const bool continuesStretch =
         startFrame == lastEndFrame_ && firstRendered - startFrame <= kMaxSkipFrames;
     if (!continuesStretch) {

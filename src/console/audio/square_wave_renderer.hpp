@@ -48,6 +48,9 @@ public:
     // or step back a little (a clock correction: the sound then runs on for the extra samples).
     void Render(float* out, int frames, int channels, std::int64_t firstFrame, ToneRing& tones);
 
+    // Tones that arrived after their first frames had been rendered (and so started late).
+    std::int64_t LateTones() const { return lateTones_; }
+
 private:
     static constexpr std::int64_t kNoFrame = std::numeric_limits<std::int64_t>::min();
     static constexpr std::int64_t kEndless = std::numeric_limits<std::int64_t>::max();
@@ -67,6 +70,7 @@ private:
     std::int64_t lastEndFrame_ = kNoFrame;  // end frame of the last tone rendered to its end
     std::int64_t renderedEnd_ = kNoFrame;   // where the last call ended
     float lastGain_ = 0.0f;
+    std::int64_t lateTones_ = 0;
     int harmonics_ = 0;
     double phaseStep_ = 0.0;  // cycles of the fundamental per frame
     double phase_ = 0.0;      // cycles of the fundamental, in [0, 1)

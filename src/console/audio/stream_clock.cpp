@@ -7,23 +7,23 @@ namespace zelvoria {
 
 namespace {
 
-constexpr double kSettleSeconds = 0.25;          // errors averaged for the one initial estimate
-constexpr double kNudgeThresholdSeconds = 0.00025;
-constexpr double kStallThresholdSeconds = 0.012;  // beyond scheduling jitter of the audio thread
-constexpr int kStallCalls = 3;                    // calls in a row that must all be that far off
-constexpr double kAveraging = 0.02;               // weight of each new error in the average
+constexpr double kSettleSeconds = 0.5;           // errors averaged for the one initial estimate
+constexpr int kStallCalls = 5;                    // calls in a row that must all be far off
+constexpr double kAveragingSeconds = 3.0;         // time constant of the averaged error
+constexpr double kNudgeSpacingSeconds = 0.1;      // at most ten one-frame corrections a second
 
 }  // namespace
 
 StreamClock::StreamClock(int sampleRate, std::int64_t monotonicNsAtZero, std::int64_t delayNs,
-                         std::int64_t primingNs)
+                         std::int64_t primingNs, std::int64_t nudgeThresholdNs,
+                         std::int64_t stallThresholdNs)
     : sampleRate_(sampleRate),
       zeroNs_(monotonicNsAtZero),
       delayNs_(delayNs),
       primingFrames_(primingNs * sampleRate / 1'000'000'000),
       settleFrames_(static_cast<std::int64_t>(kSettleSeconds * sampleRate)),
-      nudgeThresholdFrames_(kNudgeThresholdSeconds * sampleRate),
-      stallThresholdFrames_(kStallThresholdSeconds * sampleRate) {}
+      nudgeThresholdFrames_(static_cast<double>(nudgeThresholdNs) * 1e-9 * sampleRate),
+      stallThresholdFrames_(static_cast<double>(stallThresholdNs) * 1e-9 * sampleRate) {}
 
 double StreamClock::TargetFrame(std::int64_t speakerNs) const {
     return static_cast<double>(speakerNs - delayNs_ - zeroNs_) * 1e-9 * sampleRate_;
@@ -52,6 +52,7 @@ std::int64_t StreamClock::TimelineFrame(std::int64_t streamFrame, std::int64_t s
             offset_ -= std::llround(settleErrorSum_ / settleSamples_);
             settled_ = true;
             averagedError_ = 0.0;
+            lastUpdateFrame_ = lastNudgeFrame_ = streamFrame;
         }
         return streamFrame + offset_;
     }
@@ -67,8 +68,14 @@ std::int64_t StreamClock::TimelineFrame(std::int64_t streamFrame, std::int64_t s
         return TimelineFrame(streamFrame, speakerNs);
     }
     stalledCalls_ = 0;
-    averagedError_ += kAveraging * (error - averagedError_);
-    if (std::abs(averagedError_) > nudgeThresholdFrames_) {
+    // Exponential average over time, whatever the callbacks' sizes.
+    const double weight = 1.0 - std::exp(-static_cast<double>(streamFrame - lastUpdateFrame_) /
+                                         (kAveragingSeconds * sampleRate_));
+    lastUpdateFrame_ = streamFrame;
+    averagedError_ += weight * (error - averagedError_);
+    if (std::abs(averagedError_) > nudgeThresholdFrames_ &&
+        streamFrame - lastNudgeFrame_ >= static_cast<std::int64_t>(kNudgeSpacingSeconds * sampleRate_)) {
+        lastNudgeFrame_ = streamFrame;
         const std::int64_t step = averagedError_ > 0 ? 1 : -1;
         offset_ -= step;
         averagedError_ -= static_cast<double>(step);

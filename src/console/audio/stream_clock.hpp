@@ -4,7 +4,10 @@
 // only roughly at each callback (the time of the call plus the stream's output latency, which jitters
 // with the scheduling of the audio thread), so the mapping is a fixed offset between stream frames
 // and timeline frames that is estimated once after the stream has settled and then only nudged one
-// frame at a time when the averaged error grows past a quarter of a millisecond: tones never jump.
+// frame at a time when the error, averaged over seconds, grows past a threshold: tones never jump.
+// Without an underrun a frame's way to the speaker does not change, so what needs following is only
+// the device's clock running a little off the monotonic one (parts per ten thousand at most); the
+// threshold is set above the wander of the device's latency reports.
 // Only a sustained large error (an underrun, the device having stalled) re-anchors the offset,
 // settling it again as at the start, so the frames lost are skipped and everything after them
 // still sounds at its own time.
@@ -23,9 +26,11 @@ public:
     };
 
     // `delayNs`: from the timeline to the speaker. `primingNs`: how long after the stream's
-    // start callbacks may run ahead of the device while its buffer is filled.
+    // start callbacks may run ahead of the device while its buffer is filled. `nudgeThresholdNs`:
+    // averaged error that is corrected. `stallThresholdNs`: error, beyond the jitter of the audio
+    // thread's wake-ups, that means the device lost or gained time.
     StreamClock(int sampleRate, std::int64_t monotonicNsAtZero, std::int64_t delayNs,
-                std::int64_t primingNs);
+                std::int64_t primingNs, std::int64_t nudgeThresholdNs, std::int64_t stallThresholdNs);
 
     // The timeline frame of `streamFrame` (the first frame of a callback), given the monotonic
     // time at which that frame is expected to reach the speaker.
@@ -51,6 +56,8 @@ private:
     double settleErrorSum_ = 0.0;
     int settleSamples_ = 0;
     double averagedError_ = 0.0;  // frames the timeline is ahead of where it should be
+    std::int64_t lastUpdateFrame_ = 0;
+    std::int64_t lastNudgeFrame_ = 0;
     int stalledCalls_ = 0;
     Counters counters_;
 };

@@ -1,0 +1,45 @@
+// With no sound device at all (no sound server reachable, and a machine without a sound card): the
+// output takes every tone without blocking, Finish() returns when the timeline's last tone ends,
+// not before and not much after, nothing reaches standard error meanwhile, and the closing line
+// says why no tone was heard.
+
+#include <gtest/gtest.h>
+
+#include "console/audio/portaudio_tone_output.hpp"
+#include "stderr_capture.hpp"
+
+namespace zelvoria {
+namespace {
+
+TEST(NoSoundDevice, SameTimingSilentlyAndOneClosingLine) {
+    StderrCapture captured;
+    const std::int64_t zeroNs = PortAudioToneOutput::MonotonicNs();
+    PortAudioToneOutput output(zeroNs);
+    if (output.GetFigures().playing) {
+        captured.Take();
+        GTEST_SKIP() << "this machine has a sound card";
+    }
+
+    const std::int64_t queuedAtNs = PortAudioToneOutput::MonotonicNs();
+    PitInstant at = PitInstant{} + PitDuration::FromNanoseconds(queuedAtNs - zeroNs);
+    for (std::int32_t divisor : {1193, 1492, 2386}) {
+        const ScheduledTone tone{at, at + PitDuration::Ticks(2), divisor};
+        output.ToneScheduled(tone);
+        at = tone.end;
+    }
+    const std::int64_t queuingNs = PortAudioToneOutput::MonotonicNs() - queuedAtNs;
+    output.Finish();
+    const std::int64_t finishedNs = PortAudioToneOutput::MonotonicNs();
+    const std::string chatter = captured.Take();
+
+    const std::int64_t lastEndNs = zeroNs + (at - PitInstant{}).Nanoseconds();
+    EXPECT_LT(queuingNs, 50'000'000);
+    EXPECT_GE(finishedNs, lastEndNs);
+    EXPECT_LT(finishedNs, lastEndNs + 250'000'000);
+    EXPECT_EQ(chatter, "");
+    EXPECT_EQ(output.ClosingLine(), "no se pudieron reproducir los tonos: no hay ningún dispositivo de sonido");
+    EXPECT_FALSE(output.GetFigures().playing);
+}
+
+}  // namespace
+}  // namespace zelvoria
