@@ -18,6 +18,7 @@ test_packages=(
     libvterm-dev                         # end-to-end tests in a pseudo-terminal
     libasound2-plugins pulseaudio pulseaudio-utils libfftw3-dev  # sound tests on a null sink
     clang libclang-rt-14-dev             # fuzzing with libFuzzer
+    groff-base                           # the manual pages' formatting check
 )
 
 case "$mode" in
