@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,15 +25,19 @@ constexpr int kInputFd = STDIN_FILENO;
 bool StandardStreamsAreTerminals() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
 TerminalPlatform::TerminalPlatform() : modes_(kInputFd), signals_(kInputFd, modes_.Original()) {
-    // Sleeps end within a microsecond of their deadline rather than the default 50.
+    // Timed sleeps of this thread end within a microsecond of their deadline rather than 50.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     modes_.ApplyProgramModes();
     renderer_.RecordProgramModes();
     FollowWindowSize();
     renderer_.Show(nullptr);
+    timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
 }
 
-TerminalPlatform::~TerminalPlatform() { GiveBack(); }
+TerminalPlatform::~TerminalPlatform() {
+    GiveBack();
+    if (timerFd_ >= 0) close(timerFd_);
+}
 
 void TerminalPlatform::GiveBack() {
     if (givenBack_) return;
@@ -67,16 +72,26 @@ void TerminalPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer&
         // Wake for the deadline, for input, for a signal, or when a pending Esc must be decided.
         PitInstant wake = deadline;
         if (const auto pending = decoder_.PendingDeadline()) wake = std::min(wake, *pending);
+        pollfd watched[3] = {{kInputFd, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}, {timerFd_, POLLIN, 0}};
+        nfds_t watchedCount = 2;
         timespec timeout{};
         const timespec* timeoutPointer = nullptr;
         if (wake != PitInstant::Never()) {
-            const std::int64_t ns = clock_.NanosecondsUntil(wake);
-            timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-            timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-            timeoutPointer = &timeout;
+            const std::int64_t at = clock_.ZeroNanoseconds() + MonotonicClock::CeilNanoseconds(wake - PitInstant{});
+            itimerspec alarm{};
+            alarm.it_value.tv_sec = static_cast<time_t>(at / 1'000'000'000);
+            alarm.it_value.tv_nsec = static_cast<long>(at % 1'000'000'000);
+            if (timerFd_ >= 0 && timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &alarm, nullptr) == 0) {
+                watchedCount = 3;
+            } else {
+                const std::int64_t ns = clock_.NanosecondsUntil(wake);
+                timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+                timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+                timeoutPointer = &timeout;
+            }
         }
-        pollfd watched[2] = {{kInputFd, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}};
-        ppoll(watched, 2, timeoutPointer, nullptr);  // EINTR and early wakes just go round again
+        // EINTR and early wakes just go round again; re-arming the timer clears its expiry.
+        ppoll(watched, watchedCount, timeoutPointer, nullptr);
     }
 }
 

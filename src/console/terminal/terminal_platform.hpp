@@ -57,6 +57,10 @@ private:
     void Deliver(DecodedInput& input, KeyboardBuffer& keys);
 
     MonotonicClock clock_;
+    // Waits with a deadline end on this timer, armed at the deadline itself: a poll timeout would
+    // get a slack of a thousandth of its length from the kernel (2 ms on a 2 s pause). -1 when
+    // there is none; the poll timeout then does.
+    int timerFd_ = -1;
     TerminalModes modes_;
     SignalWatch signals_;
     TerminalRenderer renderer_;
