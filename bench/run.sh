@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the program and the benchmarks (Release) into build-bench/, runs the hot-path benchmarks
+# (Google Benchmark) and then the figures of the real program and console layer in
+# pseudo-terminals, and prints the figures as one table (also kept in build-bench/figures.md).
+# ZELVORIA_BENCH_BUILD names another build directory.
+# The figures with a sound device use a private PulseAudio daemon on a null sink.
+#   bench/run.sh [figures options, e.g. --quick]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh test
+
+build="${ZELVORIA_BENCH_BUILD:-build-bench}"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELVORIA_BUILD_BENCH=ON -DZELVORIA_BUILD_QA=OFF >/dev/null
+targets=(zelvoria zelvoria_bench zelvoria_console_probe zelvoria_figures)
+if cmake --build "$build" --target help | grep -q zelvoria_audio_bench; then
+    targets+=(zelvoria_audio_bench)
+fi
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+
+echo "== Hot paths (Google Benchmark)"
+"$build/bench/zelvoria_bench" --benchmark_min_time=0.2 </dev/null | tee "$build/benchmarks.txt"
+if [[ -x "$build/bench/zelvoria_audio_bench" ]]; then
+    "$build/bench/zelvoria_audio_bench" --benchmark_min_time=0.2 </dev/null | tee -a "$build/benchmarks.txt"
+fi
+
+echo "== Figures of the program in a pseudo-terminal (about a minute)"
+with_sound=()
+if command -v pulseaudio >/dev/null 2>&1; then
+    with_sound=(qa/audio/with_private_pulse.sh)
+fi
+"${with_sound[@]}" "$build/bench/zelvoria_figures" "$@" </dev/null >"$build/figures.md"
+echo "machine: $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), Linux $(uname -r), $(date -u +%Y-%m-%d)"
+cat "$build/figures.md"
