@@ -9,7 +9,7 @@ namespace {
 
 constexpr double kSettleSeconds = 0.5;           // errors averaged for the one initial estimate
 constexpr int kStallCalls = 5;                    // calls in a row that must all be far off
-constexpr double kAveragingSeconds = 3.0;         // time constant of the averaged error
+constexpr double kAveragingSeconds = 1.5;         // time constant of the averaged error
 constexpr double kNudgeSpacingSeconds = 0.1;      // at most ten one-frame corrections a second
 
 }  // namespace
