@@ -1,0 +1,222 @@
+#include "option_screens.hpp"
+
+#include <algorithm>
+
+namespace zelvoria::e2e {
+
+namespace {
+
+constexpr int kBlack = 0;
+constexpr int kRed = 4;
+constexpr int kMagenta = 5;
+constexpr int kBrown = 6;
+constexpr int kLightGrey = 7;
+constexpr int kLightGreen = 10;
+constexpr int kLightCyan = 11;
+constexpr int kLightMagenta = 13;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+
+struct TextRow {
+    int row;
+    const char* text;
+};
+
+template <std::size_t count>
+void WriteRows(ExpectedScreen& screen, const TextRow (&rows)[count], int foreground,
+               int background = kBlack) {
+    for (const TextRow& row : rows) screen.Row(row.row).Text(row.text, foreground, background);
+}
+
+std::string Repeated(std::string_view glyph, int count) {
+    std::string text;
+    for (int index = 0; index < count; ++index) text += glyph;
+    return text;
+}
+
+// Title box, frame and the prompt on row 9 of the hearing test screen.
+ExpectedScreen HearingFrame(std::string_view prompt) {
+    ExpectedScreen screen;
+    screen.Row(3).Text("                           ╔════════════════════╗", kMagenta);
+    screen.Row(4)
+        .Text("                           ║", kMagenta)
+        .Text("  TEST DE AUDICION", kYellow)
+        .Text("  ║", kMagenta);
+    screen.Row(5).Text("                           ╚════════════════════╝", kMagenta);
+    screen.Row(9).Spaces(9, kWhite).Text(prompt, kWhite);
+    screen.Row(10).Text("█" + Repeated("▄", 78) + "█", kBrown);
+    screen.Row(16).Text("█" + Repeated("▀", 78) + "█", kBrown);
+    return screen;
+}
+
+// The sweep's bar goes on from row 12, 80 glyphs a row.
+void WriteSweepBar(ExpectedScreen& screen, int glyphs) {
+    for (int row = 12; glyphs > 0; ++row, glyphs -= 80) {
+        screen.Row(row).Text(Repeated("▐", std::min(glyphs, 80)), kLightGreen);
+    }
+}
+
+}  // namespace
+
+std::string FreeNumber(int value) { return " " + std::to_string(value) + " "; }
+
+ExpectedScreen RefusalScreen() {
+    ExpectedScreen screen;
+    screen.Row(10).Text("No hay ningún test realizado para poder ver resultados.", kYellow);
+    return screen;
+}
+
+ExpectedScreen VisionInstructionsScreen() {
+    ExpectedScreen screen;
+    screen.Row(3).Text("                             TEST DE VISION", kLightMagenta);
+    screen.Row(4).Text("                             ==============", kLightMagenta);
+    static constexpr TextRow kRows[] = {
+        {6, "               Para probar su visión, colóquese  a una distancia"},
+        {7, "            de unos 6 metros de la pantalla. Tápese un ojo con la"},
+        {8, "            mano y, sin torcer  la vista, intente  leer en que "},
+        {9, "            dirección apuntan los caracteres."},
+        {10, "               A 6 metros de distancia, una  persona con visión"},
+        {11, "            normal, es capaz de  leer con  facilidad  la línea"},
+        {12, "            marcada 20/20."},
+        {13, "               Repita el test con el otro ojo y después con los"},
+        {14, "            dos juntos para poder evaluar su visión"},
+        {15, "               Su capacidad para leer correctamente las líneas"},
+        {16, "            que están por debajo de la indicada le permitirán"},
+        {17, "            apreciar su agudeza visual."},
+        {18, "               Regule el contraste y el brillo de su monitor si"},
+        {19, "            si es necesario."},
+        {21, "               Pulse una tecla para comenzar el test..."},
+    };
+    WriteRows(screen, kRows, kLightGrey);
+    return screen;
+}
+
+ExpectedScreen VisionChartScreen() {
+    ExpectedScreen screen(kLightGrey);
+    static constexpr TextRow kRows[] = {
+        {2, "            \u00A0▐█████████     ▐████████▌     █████████▌     ██▌▐██ ██▌"},
+        {3, "             ▐██▄▄▄▄▄▄▄     ▐██ ██ ██▌     ▄▄▄▄▄▄▄██▌     ██▌▐██ ██▌"},
+        {4, " 20/50       ▐██▀▀▀▀▀▀▀     ▐██ ██ ██▌     ▀▀▀▀▀▀▀██▌     ██▌▐██ ██▌"},
+        {5, "             ▐█████████     ▐██ ██ ██▌     █████████▌     █████████▌"},
+        {8, "                █▀▀▀▀      ▀▀▀▀█      █ █ █      █▀█▀█      █▀▀▀▀"},
+        {9, " 20/40          █▀▀▀▀      ▀▀▀▀█      █ █ █      █ █ █      █▀▀▀▀"},
+        {10, "             \u00A0  ▀▀▀▀▀      ▀▀▀▀▀      ▀▀▀▀▀      ▀ ▀ ▀      ▀▀▀▀▀"},
+        {12, "                   █▀▀▀    █▀▀█    █  █    █▀▀█    ▀▀▀█    █  █"},
+        {13, " 20/30             █▄▄▄    █  █    █▄▄█    █  █    ▄▄▄█    █▄▄█"},
+        {15, "                      ▄▄▄    ▄▄▄    ▄ ▄    ▄▄▄    ▄▄▄    ▄ ▄"},
+        {16, " 20/20                █ █    █▄▄    █▄█    █ █    ▄▄█    █▄█"},
+        {18, " 20/15                ▐▄▌  ▐▀▌  ▐▀▌  ▐▄▌  ▐▀▌  ▐▄▌  ▐▀▌  ▐▄▌"},
+        {20, " 20/10                  U  ∩  ∩  U  U  ∩  U  ∩  ∩  U  ∩  U  "},
+        {22, " 20/5                     n u n u n n u n u u n n u u n n   "},
+    };
+    WriteRows(screen, kRows, kBlack, kLightGrey);
+    screen.Row(24)
+        .Spaces(20, kBlack, kLightGrey)
+        .Text("* Pulse una tecla cuando haya finalizado *", kBlack, kLightGrey);
+    return screen;
+}
+
+ExpectedScreen HearingInstructionsScreen() {
+    ExpectedScreen screen;
+    screen.Row(1).Text("                           TEST DE AUDICION", kLightGreen);
+    screen.Row(2).Text("                           ================", kLightGreen);
+    static constexpr TextRow kRows[] = {
+        {4, "              Este test funciona de la siguiente forma:"},
+        {6, "           Cuando pulse una tecla, comenzará a sonar un tono en"},
+        {7, "        el altavoz de su ordenador. Este tono irá aumentando de"},
+        {8, "        frecuencia progresivamente. Cuando deje usted de percibir"},
+        {9, "        el sonido del altavoz, vuelva a pulsar una tecla."},
+        {10, "           La frecuencia a la cual haya dejado de escuchar el"},
+        {11, "        sonido del altavoz constituye el límite superior de su"},
+        {12, "        umbral de audición."},
+        {14, "           Aunque el límite superior de audición del ser humano"},
+        {15, "        esta situado alrededor de los 20.000 ciclos, mucha gente"},
+        {16, "        deja de percibir el sonido a partir de los 15.000 ciclos."},
+        {17, "           Los circuitos del PC pueden llegar a reproducir fre-"},
+        {18, "        cuencias de hasta 32.000 ciclos por segundo. Sin embargo,"},
+        {19, "        es posible que el altavoz no reproduzca de forma correcta"},
+        {20, "        las frecuencias mas altas. Esto lo notará por un menor"},
+        {21, "        volúmen en las frecuencias mas elevadas."},
+        {22, "           Este test genera una frecuencia de hasta 24.000 ciclos"},
+        {23, "        por segundo."},
+        {24, "           Pulse una tecla para continuar..."},
+    };
+    WriteRows(screen, kRows, kBrown);
+    return screen;
+}
+
+ExpectedScreen HearingStartScreen() {
+    return HearingFrame(" Pulse una tecla para comenzar el test...");
+}
+
+ExpectedScreen HearingSweepScreen(int glyphs) {
+    ExpectedScreen screen =
+        HearingFrame("* Pulse cualquier tecla cuando deje de percibir el sonido. *");
+    WriteSweepBar(screen, glyphs);
+    return screen;
+}
+
+ExpectedScreen HearingResultScreen(int limitHz) {
+    ExpectedScreen screen = HearingSweepScreen(limitHz / 100);
+    screen.Row(18)
+        .Spaces(7, kMagenta)
+        .Text("     Su capacidad auditiva en sonidos agudos es ", kMagenta)
+        .Text(RatingOf(limitHz).shown, kYellow);
+    screen.Row(20)
+        .Spaces(7, kMagenta)
+        .Text("     Su umbral de audición es de", kMagenta)
+        .Text(FreeNumber(limitHz), kYellow)
+        .Text(" ciclos por segundo.", kMagenta);
+    screen.Row(22)
+        .Spaces(12, kWhite)
+        .Text("* Pulse una tecla para volver al menu de opciones. *", kWhite);
+    return screen;
+}
+
+HearingRating RatingOf(int limitHz) {
+    if (limitHz <= 10000) return {"MUY BAJA.", "MUY BAJO"};
+    if (limitHz < 14000) return {"BAJA.", "BAJO"};
+    if (limitHz <= 16000) return {"MEDIA.", "MEDIO"};
+    if (limitHz <= 18000) return {"ALTA.", "ALTO"};
+    return {"MUY ALTA.", "MUY ALTO"};
+}
+
+ExpectedScreen ResultsTableScreen(const ResultsShown& results) {
+    ExpectedScreen screen;
+    screen.Row(1).Text("╔═══════════════════════╗", kMagenta);
+    screen.Row(2)
+        .Text("║", kMagenta)
+        .Text("  TABLA DE RESULTADOS", kYellow)
+        .Text("  ║", kMagenta);
+    screen.Row(3).Text("╚═══════════════════════╝", kMagenta);
+    screen.Row(5).Text("Se muestran los resultados de los dos últimos tests realizados.",
+                       kLightGrey);
+    screen.Row(7).Text("                             [ TEST DE AUDICION ]", kLightCyan);
+    screen.Row(9).Text(
+        "0     3000      6000      9000     12000     15000     18000     21000     24000", kRed);
+    screen.Row(10).Text(
+        "├────────┼─────────┼─────────┼─────────┼─────────┼─────────┼─────────┼─────────┤", kRed);
+    screen.Row(11).Text(Repeated("▒", results.limitHz / 300), kYellow);
+    screen.Row(13)
+        .Text("Su límite superior de audición es de ", kMagenta)
+        .Text(FreeNumber(results.limitHz), kYellow)
+        .Text(" ciclos.", kMagenta);
+    screen.Row(14)
+        .Text("Dicho límite se evalúa como:          ", kMagenta)
+        .Text(results.rating, kYellow);
+    screen.Row(16).Text("              El gráfico le indica hasta donde llegó en el test.",
+                        kLightGrey);
+    screen.Row(18).Text("                             [ TEST DE REFLEJOS ]", kLightCyan);
+    screen.Row(20)
+        .Text("Promedio de respuesta a estimulos visuales : ", kMagenta)
+        .Text(results.visualAverage, kLightGreen)
+        .Text(" segundos.", kMagenta);
+    screen.Row(21)
+        .Text("Promedio de respuesta a estimulos auditivos: ", kMagenta)
+        .Text(results.auditoryAverage, kLightGreen)
+        .Text(" segundos.", kMagenta);
+    screen.Row(23).Text("Pulse una tecla para volver al menú de opciones...", kWhite);
+    return screen;
+}
+
+}  // namespace zelvoria::e2e

@@ -1,0 +1,46 @@
+#pragma once
+// The screens of the hearing test, the vision test and the results table as they must appear.
+
+#include <string>
+#include <string_view>
+
+#include "expected_screen.hpp"
+
+namespace zelvoria::e2e {
+
+// "4" with nothing stored: the message on row 10.
+ExpectedScreen RefusalScreen();
+
+ExpectedScreen VisionInstructionsScreen();
+// Black on light grey; the two cells of code 255 show as no-break spaces.
+ExpectedScreen VisionChartScreen();
+
+ExpectedScreen HearingInstructionsScreen();
+// The title box, the frame and the start prompt.
+ExpectedScreen HearingStartScreen();
+// The running sweep: the second prompt over the first, and this many bar glyphs.
+ExpectedScreen HearingSweepScreen(int glyphs);
+// After the key: the bar of limitHz / 100 glyphs, the rating and the limit.
+ExpectedScreen HearingResultScreen(int limitHz);
+
+// The word shown on the result screen and the word stored for the results table.
+struct HearingRating {
+    std::string_view shown;
+    std::string_view stored;
+};
+HearingRating RatingOf(int limitHz);
+
+// The table with its bar fully grown (fewer than 80 glyphs). The averages are 7-character
+// "##.####" fields.
+struct ResultsShown {
+    int limitHz = 0;
+    std::string_view rating;
+    std::string visualAverage = " 0.0000";
+    std::string auditoryAverage = " 0.0000";
+};
+ExpectedScreen ResultsTableScreen(const ResultsShown& results);
+
+// A whole number in the program's free format: a blank, the digits, a blank.
+std::string FreeNumber(int value);
+
+}  // namespace zelvoria::e2e
