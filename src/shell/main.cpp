@@ -14,6 +14,7 @@
 #include "console/terminal/terminal_platform.hpp"
 #include "shell/command_line.hpp"
 #include "shell/program.hpp"
+#include "shell/standard_error_set_aside.hpp"
 
 #ifdef ZELVORIA_HAVE_AUDIO
 #include "console/audio/portaudio_tone_output.hpp"
@@ -26,6 +27,7 @@ using namespace zelvoria;
 // Runs the program on the terminal; returns the exit status and, when the tones could not be
 // played, the line that says so (printed only once the terminal is given back).
 int RunOnTerminal(std::string& soundProblem) {
+    const StandardErrorSetAside quiet;  // declared first: given back last
     TerminalPlatform platform;
 #ifdef ZELVORIA_HAVE_AUDIO
     PortAudioToneOutput sound(platform.MonotonicNanosecondsAtZero());
