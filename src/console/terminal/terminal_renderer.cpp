@@ -54,6 +54,9 @@ TerminalRenderer::TerminalRenderer() {
     intrflush(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     leaveok(stdscr, TRUE);  // the cursor is hidden, so never spend output on placing it
+    // Never cut an update short because input is waiting: a stimulus must reach the terminal
+    // whole before the clock is read, whatever the user types meanwhile.
+    typeahead(-1);
     curs_set(0);
 }
 
