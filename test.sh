@@ -48,13 +48,15 @@ run_ctest build-asan env \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # ThreadSanitizer needs a memory layout that address-space randomisation can break; run its tests
-# without randomisation where the machine allows it.
+# without randomisation where the machine allows it. Its suppressions name only libraries that
+# it cannot see into (see the file).
 configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVORIA_SANITIZE=thread
 no_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then
     no_aslr=(setarch "$(uname -m)" -R)
 fi
-run_ctest build-tsan "${no_aslr[@]}" env TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+run_ctest build-tsan "${no_aslr[@]}" env \
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-suppressions.txt"
 
 if [[ -f qa/fuzz/run.sh ]]; then
     echo "== Fuzzing for ${FUZZ_SECONDS:-60} s a target (at ${SECONDS} s)"
