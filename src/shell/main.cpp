@@ -17,7 +17,7 @@
 #include "shell/standard_error_set_aside.hpp"
 
 #ifdef ZELVORIA_HAVE_AUDIO
-#include "console/audio/portaudio_tone_output.hpp"
+#include "console/audio/background_opened_output.hpp"
 #endif
 
 namespace {
@@ -30,7 +30,7 @@ int RunOnTerminal(std::string& soundProblem) {
     const StandardErrorSetAside quiet;  // declared first: given back last
     TerminalPlatform platform;
 #ifdef ZELVORIA_HAVE_AUDIO
-    PortAudioToneOutput sound(platform.MonotonicNanosecondsAtZero());
+    BackgroundOpenedOutput sound(platform.MonotonicNanosecondsAtZero());
     platform.SetToneSink(&sound);
 #endif
     int status = 0;
