@@ -1,6 +1,7 @@
 #include "results/results_table.hpp"
 
 #include "console/random.hpp"
+#include "shell/print_line.hpp"
 #include "shell/wait_key.hpp"
 
 namespace zelvoria {
@@ -15,17 +16,12 @@ constexpr const char* kScaleLine =
 constexpr const char* kRulerLine =
     "├────────┼─────────┼─────────┼─────────┼─────────┼─────────┼─────────┼─────────┤";
 
-void Line(Console& c, const char* text) {
-    c.PrintText(text);
-    c.NewLine();
-}
-
 // Nothing to show yet: a beep and a message for two seconds, no key awaited, so a key typed
 // meanwhile stays for the menu.
 void Refuse(Console& c) {
     c.Beep();
     c.Locate(10, 1);
-    Line(c, "No hay ningún test realizado para poder ver resultados.");
+    PrintLine(c, "No hay ningún test realizado para poder ver resultados.");
     c.Delay(2);
 }
 
@@ -35,26 +31,26 @@ void AverageLine(Console& c, const char* label, float seconds) {
     c.SetColor(10, 0);
     c.PrintUsing("##.####", seconds);
     c.SetColor(5, 0);
-    Line(c, " segundos.");
+    PrintLine(c, " segundos.");
 }
 
 void Table(Console& c, const RunResults& results) {
     c.SetColor(5, 0);
-    Line(c, "╔═══════════════════════╗");
+    PrintLine(c, "╔═══════════════════════╗");
     c.PrintText("║");
     c.SetColor(14, 0);
     c.PrintText("  TABLA DE RESULTADOS");
     c.SetColor(5, 0);
-    Line(c, "  ║");
-    Line(c, "╚═══════════════════════╝");
+    PrintLine(c, "  ║");
+    PrintLine(c, "╚═══════════════════════╝");
     c.NewLine();
 
     c.SetColor(7, 0);
-    Line(c, "Se muestran los resultados de los dos últimos tests realizados.");
+    PrintLine(c, "Se muestran los resultados de los dos últimos tests realizados.");
     c.NewLine();
 
     c.SetColor(11, 0);
-    Line(c, "                             [ TEST DE AUDICION ]");
+    PrintLine(c, "                             [ TEST DE AUDICION ]");
     c.NewLine();
 
     c.SetColor(4, 0);
@@ -77,7 +73,7 @@ void Table(Console& c, const RunResults& results) {
     c.SetColor(14, 0);
     c.PrintNumber(results.hearingLimitHz);
     c.SetColor(5, 0);
-    Line(c, " ciclos.");
+    PrintLine(c, " ciclos.");
     c.PrintText("Dicho límite se evalúa como:          ");
     c.SetColor(14, 0);
     c.PrintText(results.hearingRating);
@@ -85,11 +81,11 @@ void Table(Console& c, const RunResults& results) {
     c.NewLine();
 
     c.SetColor(7, 0);
-    Line(c, "              El gráfico le indica hasta donde llegó en el test.");
+    PrintLine(c, "              El gráfico le indica hasta donde llegó en el test.");
     c.NewLine();
 
     c.SetColor(11, 0);
-    Line(c, "                             [ TEST DE REFLEJOS ]");
+    PrintLine(c, "                             [ TEST DE REFLEJOS ]");
     c.NewLine();
 
     AverageLine(c, "Promedio de respuesta a estimulos visuales : ", results.visualAverage);

@@ -1,5 +1,6 @@
 #include "tests/hearing_test.hpp"
 
+#include "shell/print_line.hpp"
 #include "shell/wait_key.hpp"
 #include "tests/hearing_rating.hpp"
 #include "tests/hearing_test_texts.hpp"
@@ -17,11 +18,6 @@ constexpr float kShortToneTicks = 2;
 constexpr float kLongToneTicks = 5;
 constexpr float kLastShortToneHz = 14000;  // tones above it last longer
 constexpr int kFrameInnerWidth = 78;
-
-void PrintLine(Console& console, std::string_view text) {
-    console.PrintText(text);
-    console.NewLine();
-}
 
 void ShowInstructions(Console& console) {
     console.ClearScreen();

@@ -1,5 +1,6 @@
 #include "tests/reflex_summary.hpp"
 
+#include "shell/print_line.hpp"
 #include "shell/wait_key.hpp"
 #include "tests/reflex_test_texts.hpp"
 
@@ -14,11 +15,6 @@ constexpr float kClosingClicks = 5;
 constexpr float kClosingHz = 700;
 constexpr float kClosingTicks = 0.1f;
 constexpr float kClosingPauseSeconds = 0.1f;
-
-void PrintLine(Console& console, std::string_view text) {
-    console.PrintText(text);
-    console.NewLine();
-}
 
 void PrintAverage(Console& console, std::string_view label, float average) {
     console.SetColor(5, 0);

@@ -1,5 +1,6 @@
 #include "tests/reflex_test.hpp"
 
+#include "shell/print_line.hpp"
 #include "shell/wait_key.hpp"
 #include "tests/reflex_summary.hpp"
 #include "tests/reflex_tally.hpp"
@@ -29,11 +30,6 @@ constexpr float kWarningPauseSeconds = 2;
 constexpr float kCancelClicks = 5;
 constexpr float kCancelHz = 500;
 constexpr float kCancelTicks = 0.1f;
-
-void PrintLine(Console& console, std::string_view text) {
-    console.PrintText(text);
-    console.NewLine();
-}
 
 // Prints the rows one after the other; an empty row is a line end alone.
 template <typename Rows>
