@@ -31,7 +31,10 @@ void BackgroundOpenedOutput::Finish() {
     if (output_) output_->Finish();
 }
 
-std::string BackgroundOpenedOutput::ClosingLine() const {
+std::string BackgroundOpenedOutput::ClosingLine() {
+    // A run ended by a signal asks without Finish: the device may still be opening.
+    if (opener_.joinable()) opener_.join();
+    const std::lock_guard lock(mutex_);
     return output_ ? output_->ClosingLine() : std::string{};
 }
 

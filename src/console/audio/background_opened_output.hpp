@@ -28,7 +28,7 @@ public:
 
     // As PortAudioToneOutput::Finish and ClosingLine, once the device has been opened.
     void Finish();
-    std::string ClosingLine() const;
+    std::string ClosingLine();
 
 private:
     std::mutex mutex_;                            // guards output_ becoming ready and early_
