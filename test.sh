@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything, builds and runs every test: the plain build in build/, then the whole suite
 # under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, then under
-# ThreadSanitizer in build-tsan/, then the fuzzers for FUZZ_SECONDS each. Stops at the first
+# ThreadSanitizer in build-tsan/, then the fuzzers (built with clang in build-fuzz/) for
+# FUZZ_SECONDS each. Stops at the first
 # failure. Needs no terminal: the end-to-end tests make their own pseudo-terminals.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -80,7 +81,7 @@ run_ctest build-tsan "${no_aslr[@]}" env \
 
 if [[ -f qa/fuzz/run.sh ]]; then
     echo "== Fuzzing for ${FUZZ_SECONDS:-60} s a target (at ${SECONDS} s)"
-    FUZZ_SECONDS="${FUZZ_SECONDS:-60}" bash qa/fuzz/run.sh </dev/null
+    FUZZ_SECONDS="${FUZZ_SECONDS:-60}" bash qa/fuzz/run.sh "$PWD/build-fuzz" </dev/null
     summaries+=("fuzz: qa/fuzz/run.sh passed with FUZZ_SECONDS=${FUZZ_SECONDS:-60}")
 fi
 
