@@ -2,8 +2,8 @@
 # Installs everything, builds and runs every test: the plain build in build/, then the whole suite
 # under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, then under
 # ThreadSanitizer in build-tsan/, then the fuzzers (built with clang in build-fuzz/) for
-# FUZZ_SECONDS each. Stops at the first
-# failure. Needs no terminal: the end-to-end tests make their own pseudo-terminals.
+# FUZZ_SECONDS each. Stops at the first failure. Needs no terminal: the end-to-end tests make
+# their own pseudo-terminals.
 set -euo pipefail
 cd "$(dirname "$0")"
 
