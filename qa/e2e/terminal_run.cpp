@@ -1,5 +1,7 @@
 #include "terminal_run.hpp"
 
+#include "maker_notice.hpp"
+
 namespace zelvoria::e2e {
 
 namespace {
@@ -19,7 +21,7 @@ milliseconds Left(Clock::time_point end) {
 }  // namespace
 
 std::string_view ProgramPath() { return ZELVORIA_E2E_PROGRAM; }
-std::string_view MakerNotice() { return ZELVORIA_E2E_MAKER_NOTICE; }
+std::string_view MakerNotice() { return kMakerNotice; }
 
 TerminalRun::TerminalRun(LaunchOptions options)
     : session_(WithProgram(std::move(options))), screen_(25, 80) {

@@ -53,7 +53,9 @@ TEST(TimerSeconds, MovesInWholeTicksAndFallsBackToZeroAtMidnight) {
     const PitDuration start{kPitPerDay - 5 * kPitPerTick / 2};
     SimPlatform sim(start);
     Console console(sim);
-    const auto secondsOfTick = [](std::int64_t tick) { return static_cast<float>(tick * 65536.0 / 1193180.0); };
+    const auto secondsOfTick = [](std::int64_t tick) {
+        return static_cast<float>(static_cast<double>(tick) * 65536.0 / 1193180.0);
+    };
     const std::int64_t lastTicks = kPitPerDay / kPitPerTick;  // the count just before midnight
     EXPECT_EQ(console.TimerSeconds(), secondsOfTick(lastTicks - 3));
     console.Delay(0.05f);
