@@ -65,7 +65,8 @@ void TerminalPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer&
     for (;;) {
         HandleSignals();
         TakeInput(keys);
-        if (wakeOnKey && (!keys.Empty() || keys.BreakRequested())) return;
+        // A break alone does not end the wait: the run ends at the next text written.
+        if (wakeOnKey && !keys.Empty()) return;
         const PitInstant now = clock_.Now();
         if (now >= deadline) return;
 
