@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
+#include <string>
 
 #include "program_steps.hpp"
 #include "shell_screens.hpp"
@@ -52,6 +55,25 @@ struct Interrupt {
 
 void PrintTo(const Interrupt& interrupt, std::ostream* out) { *out << interrupt.name; }
 
+// User and system processor time of a process so far, in clock ticks.
+long ProcessorTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));  // past the command name
+    std::string field;
+    long utime = 0;
+    long stime = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14) utime = std::stol(field);
+        if (index == 15) {
+            stime = std::stol(field);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
 class Interruption : public testing::TestWithParam<Interrupt> {};
 
 // Ctrl+C is no key: the run goes on waiting and ends, with status 130, at the next text the menu
@@ -60,7 +82,10 @@ TEST_P(Interruption, AtTheMenuEndsTheRunAtTheNextWrite) {
     TerminalRun run;
     ASSERT_TRUE(ReachMenu(run));
     GetParam().send(run);
+    const long cpuBefore = ProcessorTicks(run.Session().Pid());
     EXPECT_TRUE(SettlesOnMenu(run)) << "the interruption alone must not end the run";
+    // Still asleep while it waits for that key: a wait that spins would use the whole quiet period.
+    EXPECT_LE(ProcessorTicks(run.Session().Pid()) - cpuBefore, 3);
     run.Type("a");
     EXPECT_TRUE(EndsWith(run, 130));
 }
