@@ -55,9 +55,11 @@ struct Interrupt {
 
 void PrintTo(const Interrupt& interrupt, std::ostream* out) { *out << interrupt.name; }
 
-// User and system processor time of a process so far, in clock ticks.
+// User and system processor time of a process's main thread (the program's logic) so far, in
+// clock ticks; the sound device may still be opening on another thread.
 long ProcessorTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string id = std::to_string(pid);
+    std::ifstream stat("/proc/" + id + "/task/" + id + "/stat");
     std::string line;
     std::getline(stat, line);
     std::istringstream fields(line.substr(line.rfind(')') + 2));  // past the command name
