@@ -80,12 +80,19 @@ TEST(TerminalPalette, EachModeShowsBrightnessItsOwnWay) {
             int number;
             bool bold;
         } cases[] = {
-            {ColorMode::kDirect, static_cast<int>(entry.rgb), false},
             {ColorMode::kXterm256, entry.xterm256, false},
             {ColorMode::kAnsi16, entry.ansi + (entry.bright ? 8 : 0), false},
             {ColorMode::kAnsi8, entry.ansi, entry.bright},
             {ColorMode::kMonochrome, entry.ansi, entry.bright},
         };
+        // Direct colour: the PC colour's own value, except that values below 8 name the theme's
+        // ANSI colours there; black must stay out of that range and still look black.
+        const TerminalColor direct = ForegroundColor(ColorMode::kDirect, color);
+        EXPECT_GE(direct.number, 8) << color;
+        for (int shift : {0, 8, 16}) {
+            EXPECT_NEAR((direct.number >> shift) & 0xFF, static_cast<int>((entry.rgb >> shift) & 0xFF), 8) << color;
+        }
+        EXPECT_FALSE(direct.bold);
         for (const auto& c : cases) {
             const TerminalColor foreground = ForegroundColor(c.mode, color);
             EXPECT_EQ(foreground.number, c.number) << color;

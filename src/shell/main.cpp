@@ -47,6 +47,8 @@ int RunOnTerminal(std::string& soundProblem) {
     platform.SetToneSink(nullptr);
     platform.GiveBack();
 #ifdef ZELVORIA_HAVE_AUDIO
+    // A run ended early lets its last tones sound only now, with the terminal already given back.
+    sound.Finish();
     soundProblem = sound.ClosingLine();
 #endif
     return status;

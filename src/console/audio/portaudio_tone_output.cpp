@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -42,7 +43,8 @@ void SleepUntil(std::int64_t monotonicNs) {
     timespec until{};
     until.tv_sec = static_cast<time_t>(monotonicNs / kNsPerSecond);
     until.tv_nsec = static_cast<long>(monotonicNs % kNsPerSecond);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) {
+    // Only an interruption is worth another try; a deadline already past returns 0 at once.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }
 
@@ -201,7 +203,7 @@ void PortAudioToneOutput::ToneScheduled(const ScheduledTone& tone) {
 void PortAudioToneOutput::Finish() {
     if (finished_) return;
     finished_ = true;
-    const std::int64_t lastEndNs = zeroNs_ + lastEnd_.count * kNsPerSecond / kPitHz;
+    const std::int64_t lastEndNs = zeroNs_ + (lastEnd_ - PitInstant{}).Nanoseconds();
     if (stream_ == nullptr) {
         SleepUntil(lastEndNs);
     } else {

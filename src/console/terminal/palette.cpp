@@ -29,7 +29,9 @@ constexpr std::array<PcColor, 16> kPalette{{
 TerminalColor ColorIn(ColorMode mode, const PcColor& entry) {
     switch (mode) {
     case ColorMode::kDirect:
-        return {static_cast<int>(entry.rgb), false};
+        // Direct-colour terminals read values below 8 as the theme's ANSI colours: black is
+        // sent as the nearest value above them, which no eye tells from black.
+        return {static_cast<int>(entry.rgb < 8 ? 8 : entry.rgb), false};
     case ColorMode::kXterm256:
         return {entry.xterm256, false};
     case ColorMode::kAnsi16:

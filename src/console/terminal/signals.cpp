@@ -30,11 +30,13 @@ std::atomic<int> crashArmed{0};
 
 void Note(std::atomic<int>& flag, int value) {
     flag.store(value, std::memory_order_relaxed);
-    anySeen.store(1, std::memory_order_release);
     const int savedErrno = errno;
     const char byte = 1;
+    // The byte goes before the flag that says to drain it: a handler on another thread could
+    // otherwise leave a byte behind after the drain, and every later wait would wake at once.
     // A full pipe already wakes the waiter; nothing to do about a failed write.
     [[maybe_unused]] const ssize_t written = write(wakePipe[1], &byte, 1);
+    anySeen.store(1, std::memory_order_release);
     errno = savedErrno;
 }
 
