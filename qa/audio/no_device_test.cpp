@@ -41,5 +41,28 @@ TEST(NoSoundDevice, SameTimingSilentlyAndOneClosingLine) {
     EXPECT_FALSE(output.GetFigures().playing);
 }
 
+// Hours into a run the timeline's instants are large: the last tone's end must still be found
+// exactly, so the end of the run neither hangs nor comes early.
+TEST(NoSoundDevice, EndsOnTimeHoursIntoTheRun) {
+    StderrCapture captured;
+    constexpr std::int64_t kThreeHoursNs = 3LL * 3600 * 1'000'000'000;
+    const std::int64_t zeroNs = PortAudioToneOutput::MonotonicNs() - kThreeHoursNs;
+    PortAudioToneOutput output(zeroNs);
+    if (output.GetFigures().playing) {
+        captured.Take();
+        GTEST_SKIP() << "this machine has a sound card";
+    }
+    const PitInstant now = PitInstant{} + PitDuration::FromNanoseconds(PortAudioToneOutput::MonotonicNs() - zeroNs);
+    const ScheduledTone tone{now, now + PitDuration::Ticks(4), 1193};
+    output.ToneScheduled(tone);
+    output.Finish();
+    const std::int64_t finishedNs = PortAudioToneOutput::MonotonicNs();
+    captured.Take();
+
+    const std::int64_t lastEndNs = zeroNs + (tone.end - PitInstant{}).Nanoseconds();
+    EXPECT_GE(finishedNs, lastEndNs);
+    EXPECT_LT(finishedNs, lastEndNs + 250'000'000);
+}
+
 }  // namespace
 }  // namespace zelvoria
