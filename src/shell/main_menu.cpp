@@ -2,6 +2,7 @@
 
 #include "maker_notice.hpp"
 #include "results/results_table.hpp"
+#include "shell/print_line.hpp"
 #include "shell/wait_key.hpp"
 #include "tests/hearing_test.hpp"
 #include "tests/reflex_test.hpp"
@@ -17,13 +18,11 @@ void OptionRow(Console& c, const char* number, int nameColour, const char* name,
     c.SetColor(nameColour, 0);
     c.PrintText(name);
     c.SetColor(14, 0);
-    c.PrintText(end);
-    c.NewLine();
+    PrintLine(c, end);
 }
 
 void EmptyBoxRow(Console& c) {
-    c.PrintText("                        ║                        ║");
-    c.NewLine();
+    PrintLine(c, "                        ║                        ║");
 }
 
 void DrawMenu(Console& c) {
@@ -34,34 +33,27 @@ void DrawMenu(Console& c) {
     c.NewLine();
 
     c.SetColor(10, 0);
-    c.PrintText("                             ╔══════════════╗");
-    c.NewLine();
+    PrintLine(c, "                             ╔══════════════╗");
     c.PrintText("                             ║");
     c.SetColor(5, 0);
     c.PrintText(" * ZELVORIA *");
     c.SetColor(10, 0);
-    c.PrintText(" ║");
-    c.NewLine();
-    c.PrintText("                             ╚══════════════╝");
-    c.NewLine();
+    PrintLine(c, " ║");
+    PrintLine(c, "                             ╚══════════════╝");
 
     c.SetColor(6, 0);
-    c.PrintText(std::string(28, ' ') + kMakerNotice);
-    c.NewLine();
+    PrintLine(c, std::string(28, ' ') + kMakerNotice);
 
     c.SetColor(14, 0);
     c.NewLine();
     c.NewLine();
-    c.PrintText("                        ╔════════════════════════╗");
-    c.NewLine();
+    PrintLine(c, "                        ╔════════════════════════╗");
     c.PrintText("                        ║ ");
     c.SetColor(5, 0);
     c.PrintText("       OPCIONES  ");
     c.SetColor(14, 0);
-    c.PrintText("      ║");
-    c.NewLine();
-    c.PrintText("                        ╟────────────────────────╢");
-    c.NewLine();
+    PrintLine(c, "      ║");
+    PrintLine(c, "                        ╟────────────────────────╢");
     OptionRow(c, "                        ║  1)", 3, " Test de Reflejos.", "  ║");
     EmptyBoxRow(c);
     OptionRow(c, "                        ║  2)", 3, " Test de Audición.", "  ║");
@@ -71,8 +63,7 @@ void DrawMenu(Console& c) {
     OptionRow(c, "                        ║  4)", 3, " Resultados 1 y 2.", "  ║");
     EmptyBoxRow(c);
     OptionRow(c, "                        ║  0)", 10, " Fin.            ", "   ║");
-    c.PrintText("                        ╚════════════════════════╝");
-    c.NewLine();
+    PrintLine(c, "                        ╚════════════════════════╝");
 }
 
 }  // namespace

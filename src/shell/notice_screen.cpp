@@ -1,5 +1,6 @@
 #include "shell/notice_screen.hpp"
 
+#include "shell/print_line.hpp"
 #include "shell/wait_key.hpp"
 
 namespace zelvoria {
@@ -9,26 +10,19 @@ void NoticeScreen(Console& c) {
     for (int i = 0; i < 6; ++i) c.NewLine();
 
     c.SetColor(10, 0);
-    c.PrintText("                             * IMPORTANTE * ");
-    c.NewLine();
-    c.PrintText("                             ==============");
-    c.NewLine();
+    PrintLine(c, "                             * IMPORTANTE * ");
+    PrintLine(c, "                             ==============");
     c.NewLine();
 
     c.SetColor(5, 0);
-    c.PrintText("               Estos tests no pretenden reemplazar sus regulares");
-    c.NewLine();
-    c.PrintText("            visitas al Doctor. Sólo pueden  ser  usados de forma");
-    c.NewLine();
-    c.PrintText("            orientativa y, en ningún  caso, pueden  sustituir el");
-    c.NewLine();
-    c.PrintText("            diagnóstico del Médico.");
-    c.NewLine();
+    PrintLine(c, "               Estos tests no pretenden reemplazar sus regulares");
+    PrintLine(c, "            visitas al Doctor. Sólo pueden  ser  usados de forma");
+    PrintLine(c, "            orientativa y, en ningún  caso, pueden  sustituir el");
+    PrintLine(c, "            diagnóstico del Médico.");
     for (int i = 0; i < 3; ++i) c.NewLine();
 
     c.SetColor(11, 0);
-    c.PrintText("               Pulse una tecla para seguir...");
-    c.NewLine();
+    PrintLine(c, "               Pulse una tecla para seguir...");
     WaitKey(c);
 }
 

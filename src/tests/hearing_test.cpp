@@ -26,10 +26,7 @@ void ShowInstructions(Console& console) {
     PrintLine(console, kTitleUnderline);
     console.SetColor(6, 0);
     console.NewLine();
-    for (std::string_view row : kInstructions) {
-        if (!row.empty()) console.PrintText(row);
-        console.NewLine();
-    }
+    PrintRows(console, kInstructions);
     console.PrintText(kContinuePrompt);
     WaitKey(console);
 }

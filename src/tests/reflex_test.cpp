@@ -31,15 +31,6 @@ constexpr float kCancelClicks = 5;
 constexpr float kCancelHz = 500;
 constexpr float kCancelTicks = 0.1f;
 
-// Prints the rows one after the other; an empty row is a line end alone.
-template <typename Rows>
-void PrintRows(Console& console, const Rows& rows) {
-    for (std::string_view row : rows) {
-        if (!row.empty()) console.PrintText(row);
-        console.NewLine();
-    }
-}
-
 void ShowInstructions(Console& console) {
     console.ClearScreen();
     console.NewLine();
