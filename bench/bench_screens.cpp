@@ -23,7 +23,7 @@ ProgramScreens CaptureScreens() {
             sim.Press("0");
         }
     });
-    Console console(platform);
+    Console console(platform, platform.Speaker());
     RunProgram(console);
     return screens;
 }

@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
     TerminalPlatform platform;
     // 0 puts back the slack the process started with: the kernel's default, 50 µs.
     if (defaultSlack) prctl(PR_SET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL);
-    RecordingPlatform recorder(platform, platform.MonotonicNanosecondsAtZero());
-    Console console(recorder);
+    RecordingPlatform recorder(platform, platform.Clock().ZeroNanoseconds());
+    Console console(recorder, recorder.Sound());
     if (mode == "delay") {
         MeasureDelays(console, recorder, count, out);
     } else if (mode == "keys") {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/terminal/monotonic_clock.hpp"
+#include "console/run_clock.hpp"
 #include "measure/monotonic_ns.hpp"
 
 namespace zelvoria::bench {
@@ -22,7 +22,7 @@ void RecordingPlatform::Note(PlatformEvent::Kind kind, std::int64_t deadlineNs, 
 
 std::int64_t RecordingPlatform::MonotonicNsOf(PitInstant t) const {
     // The first nanosecond at or after `t`: what the real platform's waits aim at.
-    return monotonicNsAtZero_ + MonotonicClock::CeilNanoseconds(t - PitInstant{});
+    return monotonicNsAtZero_ + RunClock::CeilNanoseconds(t - PitInstant{});
 }
 
 PitInstant RecordingPlatform::Now() {
@@ -38,11 +38,6 @@ void RecordingPlatform::Present(const Screen& screen) {
     Note(PlatformEvent::Kind::presentBegin, -1, blocks);
     inner_.Present(screen);
     Note(PlatformEvent::Kind::presentEnd);
-}
-
-void RecordingPlatform::ToneScheduled(const ScheduledTone& tone) {
-    Note(PlatformEvent::Kind::toneScheduled);
-    inner_.ToneScheduled(tone);
 }
 
 void RecordingPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) {

@@ -1,6 +1,6 @@
 #pragma once
 // A platform around another (the real terminal one) that notes when the console presents, reads
-// the clock, queues a tone and waits, on CLOCK_MONOTONIC. For runs of whole screen routines it can
+// the clock, queues a tone (through its own silent sound output) and waits, on CLOCK_MONOTONIC. For runs of whole screen routines it can
 // also stand in for the user and for the passing of time: a wait for a key finds one at once, and
 // a pause moves its clock forward instead of sleeping, while everything else goes to the real
 // platform unchanged.
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/platform.hpp"
+#include "console/tone_sink.hpp"
 
 namespace zelvoria::bench {
 
@@ -38,9 +39,21 @@ public:
     void Present(const Screen& screen) override;
     void Poll(KeyboardBuffer& keys) override { inner_.Poll(keys); }
     void Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) override;
-    void ToneScheduled(const ScheduledTone& tone) override;
+
+    // A silent sound output that notes each tone queued among the events.
+    ToneSink& Sound() { return sound_; }
 
 private:
+    class NotingSink final : public ToneSink {
+    public:
+        explicit NotingSink(RecordingPlatform& owner) : owner_(owner) {}
+        void ToneScheduled(const ScheduledTone&) override { owner_.Note(PlatformEvent::Kind::toneScheduled); }
+        std::optional<PitInstant> HeardAt(const ScheduledTone& tone) override { return tone.start; }
+
+    private:
+        RecordingPlatform& owner_;
+    };
+
     void Note(PlatformEvent::Kind kind, std::int64_t deadlineNs = -1, int blockCells = 0);
     std::int64_t MonotonicNsOf(PitInstant t) const;
 
@@ -50,6 +63,7 @@ private:
     bool answerKeyWaits_ = false;
     bool fastForwardPauses_ = false;
     std::vector<PlatformEvent> events_;
+    NotingSink sound_{*this};
 };
 
 }  // namespace zelvoria::bench

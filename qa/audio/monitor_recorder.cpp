@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "console/audio/portaudio_tone_output.hpp"
+#include "console/run_clock.hpp"
 
 namespace zelvoria {
 
@@ -37,7 +37,7 @@ void MonitorRecorder::Read(int fd) {
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got <= 0) break;
-        const std::int64_t arrivedNs = PortAudioToneOutput::MonotonicNs();
+        const std::int64_t arrivedNs = RunClock::MonotonicNanoseconds();
         pending.insert(pending.end(), buffer, buffer + got);
         const std::size_t whole = pending.size() / sizeof(float);
         std::lock_guard lock(mutex_);

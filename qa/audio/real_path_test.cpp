@@ -37,11 +37,10 @@ std::string TestSink() {
 // at once if nothing sounds.
 class Player {
 public:
-    explicit Player(std::int64_t zeroNs) : zeroNs_(zeroNs), output_(zeroNs) {}
+    Player() : output_(clock_) {}
 
-    PitInstant Now() const {
-        return PitInstant{} + PitDuration::FromNanoseconds(PortAudioToneOutput::MonotonicNs() - zeroNs_);
-    }
+    PitInstant Now() const { return clock_.Now(); }
+    std::int64_t ZeroNs() const { return clock_.ZeroNanoseconds(); }
     void SleepUntil(PitInstant t) const {
         const std::int64_t waitNs = (t - Now()).Nanoseconds();
         if (waitNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
@@ -55,10 +54,17 @@ public:
         queued_.push_back(tone);
         return tone;
     }
+    // When the output says `tone` is heard, asked as the console asks: again until it is decided.
+    PitInstant AwaitHeard(const ScheduledTone& tone) {
+        for (;;) {
+            if (const auto heard = output_.HeardAt(tone)) return *heard;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     PortAudioToneOutput& Output() { return output_; }
 
 private:
-    std::int64_t zeroNs_;
+    RunClock clock_;
     PortAudioToneOutput output_;
     std::vector<ScheduledTone> queued_;
 };
@@ -70,6 +76,7 @@ std::int64_t FramesOf(const ScheduledTone& tone) {
 
 struct Played {
     std::vector<ScheduledTone> tones;  // one stretch of sound: tones back to back
+    PitInstant heard{};                // when the output said its first tone is heard
 };
 
 TEST(RealAudioPath, TonesArriveWholeInPitchInOrderCleanAndAfterOneConstantDelay) {
@@ -80,33 +87,38 @@ TEST(RealAudioPath, TonesArriveWholeInPitchInOrderCleanAndAfterOneConstantDelay)
     ASSERT_TRUE(recorder.WaitForFrames(kRate / 5)) << "parec records nothing";
 
     StderrCapture captured;
-    const std::int64_t zeroNs = PortAudioToneOutput::MonotonicNs();
-    Player player(zeroNs);
+    Player player;
+    const std::int64_t zeroNs = player.ZeroNs();
     std::vector<Played> stretches;
 
     // The results table's beep, once the stream has settled (as it has long before the program's
     // first tone, which follows a key press).
     player.SleepUntil(PitInstant{kPitHz * 3 / 2});
     stretches.push_back({{player.Queue(1492, PitDuration::ToneGrains(144))}});
+    stretches.back().heard = player.AwaitHeard(stretches.back().tones.front());
     // A few steps of the hearing sweep, low and high, paced by the queue.
     player.SleepUntil(PitInstant{kPitHz * 22 / 10});
     {
         Played sweep;
         const struct { int hz; int ticks; } steps[] = {{100, 2}, {200, 2}, {300, 2}, {14000, 2},
                                                        {14100, 5}, {15000, 5}, {20000, 5}};
-        for (const auto& step : steps) sweep.tones.push_back(player.Queue(DivisorFor(step.hz), PitDuration::Ticks(step.ticks)));
+        for (const auto& step : steps) {
+            sweep.tones.push_back(player.Queue(DivisorFor(step.hz), PitDuration::Ticks(step.ticks)));
+            if (sweep.tones.size() == 1) sweep.heard = player.AwaitHeard(sweep.tones.front());
+        }
         stretches.push_back(sweep);
     }
     // Reflex stimuli at uneven moments, each queued while nothing sounds.
     for (double gap : {0.4, 0.37, 0.52, 0.45, 0.61}) {
         player.SleepUntil(stretches.back().tones.back().end + PitDuration::FromSeconds(gap));
         stretches.push_back({{player.Queue(DivisorFor(1000), PitDuration::Ticks(1))}});
+        stretches.back().heard = player.AwaitHeard(stretches.back().tones.front());
     }
-    player.Output().Finish();
+    player.Output().Finish(RunClock::MonotonicNanoseconds() + 5'000'000'000);
     const std::string chatter = captured.Take();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::vector<float> recording = recorder.Stop();
-    const auto figures = player.Output().GetFigures();
+    const auto figures = player.Output().Figures();
 
     EXPECT_EQ(chatter, "");
     EXPECT_EQ(player.Output().ClosingLine(), "");
@@ -127,7 +139,11 @@ TEST(RealAudioPath, TonesArriveWholeInPitchInOrderCleanAndAfterOneConstantDelay)
         SCOPED_TRACE(testing::Message() << "stretch " << i);
         const Played& played = stretches[i];
         const double onsetNs = static_cast<double>(recorder.FirstFrameNs()) + static_cast<double>(found[i].begin) * 1e9 / kRate;
-        delaysMs.push_back((onsetNs - static_cast<double>(zeroNs + (played.tones.front().start - PitInstant{}).Nanoseconds())) / 1e6);
+        // Each stretch is held back by whole ticks; what is left is the error of the placement.
+        const PitDuration hold = played.heard - played.tones.front().start;
+        EXPECT_EQ(hold.count % kPitPerTick, 0);
+        EXPECT_GE(hold, PitDuration::Ticks(1));
+        delaysMs.push_back((onsetNs - static_cast<double>(zeroNs + (played.heard - PitInstant{}).Nanoseconds())) / 1e6);
 
         // Lengths to the sample, give or take the odd one-frame correction of the clock.
         std::int64_t expected = 0;
@@ -149,13 +165,13 @@ TEST(RealAudioPath, TonesArriveWholeInPitchInOrderCleanAndAfterOneConstantDelay)
         }
     }
     const auto [low, high] = std::minmax_element(delaysMs.begin(), delaysMs.end());
-    std::printf("delay from scheduled start to the sink: %.2f to %.2f ms (output's own figure %.2f ms, "
-                "latency %.2f ms, %lld nudges)\n",
-                *low, *high, figures.delayMs, figures.outputLatencyMs, static_cast<long long>(figures.nudges));
+    std::printf("onset in the sink against the moment the output said it is heard: %.2f to %.2f ms "
+                "(device delay %.2f ms, longest hold %d ticks, %lld nudges)\n",
+                *low, *high, figures.deviceDelayMs, figures.longestHoldTicks, static_cast<long long>(figures.nudges));
     EXPECT_LT(*high - *low, 1.0);
-    // The recorder's clock is known only to within its own block latency, so the absolute delay
-    // is checked loosely: it must be the output's own figure, give or take that.
-    EXPECT_NEAR(*low, figures.delayMs, 15.0);
+    // The recorder's clock is known only to within its own block latency, so the placement is
+    // checked loosely here: within that of the moment the output gave.
+    EXPECT_NEAR(*low, 0.0, 15.0);
 }
 
 TEST(RealAudioPath, LostServerMidRunKeepsTimingAndReportsIt) {
@@ -163,17 +179,16 @@ TEST(RealAudioPath, LostServerMidRunKeepsTimingAndReportsIt) {
     if (daemon == nullptr) GTEST_SKIP() << "run through with_private_pulse.sh";
 
     StderrCapture captured;
-    const std::int64_t zeroNs = PortAudioToneOutput::MonotonicNs();
-    Player player(zeroNs);
-    ASSERT_TRUE(player.Output().GetFigures().playing);
+    Player player;
+    const std::int64_t zeroNs = player.ZeroNs();
     ScheduledTone last{};
     for (int hz = 100; hz <= 2000; hz += 100) {
         last = player.Queue(DivisorFor(hz), PitDuration::Ticks(2));
         if (hz == 600) kill(static_cast<pid_t>(std::atoll(daemon)), SIGKILL);
     }
     const std::int64_t lastEndNs = zeroNs + (last.end - PitInstant{}).Nanoseconds();
-    player.Output().Finish();
-    const std::int64_t finishedNs = PortAudioToneOutput::MonotonicNs();
+    player.Output().Finish(RunClock::MonotonicNanoseconds() + 5'000'000'000);
+    const std::int64_t finishedNs = RunClock::MonotonicNanoseconds();
 
     // ALSA and JACK stay silent. PortAudio's ALSA back end reports the failed poll through a debug
     // hook that its Debian build does not export, so those lines of its own are not checked here.

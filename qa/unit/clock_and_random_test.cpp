@@ -37,7 +37,7 @@ TEST(Delay, WaitsForTheGivenNumberOfTickChanges) {
         EXPECT_EQ(TickClock::DelayTicks(c.seconds), c.ticks) << c.seconds;
         // From the middle of a tick, the pause lasts n - 1 whole ticks and a bit, ending on a boundary.
         SimPlatform sim;
-        Console console(sim);
+        Console console(sim, sim.Speaker());
         const TickClock clock(sim.SinceMidnightAtZero());
         const std::int64_t before = clock.TicksSinceMidnight(sim.Now());
         console.Delay(c.seconds);
@@ -52,7 +52,7 @@ TEST(TimerSeconds, MovesInWholeTicksAndFallsBackToZeroAtMidnight) {
     // Two and a half ticks before midnight.
     const PitDuration start{kPitPerDay - 5 * kPitPerTick / 2};
     SimPlatform sim(start);
-    Console console(sim);
+    Console console(sim, sim.Speaker());
     const auto secondsOfTick = [](std::int64_t tick) {
         return static_cast<float>(static_cast<double>(tick) * 65536.0 / 1193180.0);
     };

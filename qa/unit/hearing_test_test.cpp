@@ -115,7 +115,7 @@ struct User {
 
 struct HearingRun {
     SimPlatform sim;
-    Console console{sim};
+    Console console{sim, sim.Speaker()};
     RunResults results;
 
     void Run(User& user) {

@@ -80,10 +80,21 @@ public:
         log.push_back({Event::ClockRead, SimPlatform::Now(), HoldsBlock(Presented())});
         return SimPlatform::Now();
     }
-    void ToneScheduled(const ScheduledTone& tone) override {
-        log.push_back({Event::ToneQueued, tone.start, false, tone.divisor});
-        SimPlatform::ToneScheduled(tone);
-    }
+    // Logs each tone, then hands it to the simulated speaker.
+    class LoggingSpeaker final : public ToneSink {
+    public:
+        explicit LoggingSpeaker(WatchedSim& sim) : sim_(sim) {}
+        void ToneScheduled(const ScheduledTone& tone) override {
+            sim_.log.push_back({Event::ToneQueued, tone.start, false, tone.divisor});
+            sim_.Speaker().ToneScheduled(tone);
+        }
+        std::optional<PitInstant> HeardAt(const ScheduledTone& tone) override {
+            return sim_.Speaker().HeardAt(tone);
+        }
+
+    private:
+        WatchedSim& sim_;
+    };
 
     static bool HoldsBlock(const Screen& screen) {
         for (int row = 1; row <= Screen::kRows; ++row) {
@@ -95,6 +106,7 @@ public:
     }
 
     std::vector<Event> log;
+    LoggingSpeaker speaker{*this};
 };
 
 std::string Spaces(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
@@ -108,7 +120,7 @@ bool RowHas(const Screen& screen, int row, std::string_view text) {
 class ReflexSession {
 public:
     explicit ReflexSession(PitDuration sinceMidnightAtZero = kTenInTheMorning)
-        : sim(sinceMidnightAtZero), console(sim), sinceMidnightAtZero_(sinceMidnightAtZero) {
+        : sim(sinceMidnightAtZero), console(sim, sim.speaker), sinceMidnightAtZero_(sinceMidnightAtZero) {
         sim.OnWait([this](SimPlatform& s) { Observe(s); });
     }
 
@@ -202,8 +214,9 @@ private:
             }
             // A pause of n seconds waits for 18n tick changes.
             trial.pauseSeconds = static_cast<int>(std::lround((now - pauseBegan_).InTicks() / 18));
-            trial.stimulusAt = now;
-            trial.answerAt = now + reaction(occurrence);
+            // A block counts from when it is on the screen, a tone from when it is heard.
+            trial.stimulusAt = trial.visual ? now : s.Speaker().HeardAt(s.Tones().back()).value_or(now);
+            trial.answerAt = trial.stimulusAt + reaction(occurrence);
             trial.stimulusScreen = s.Presented();
             trials.push_back(trial);
             s.PressAt(trial.answerAt, OrdinaryKey('a'));
@@ -334,6 +347,31 @@ TEST(ReflexTest, EachTimeIsMeasuredFromTheStimulusToTheKeyAndTheAveragesAreStore
     const Screen& summary = session.sim.Presented();
     EXPECT_TRUE(CellsAre(summary, 10, 46, {{PictureNumberText(session.results.auditoryAverage), 14, 0}}));
     EXPECT_TRUE(CellsAre(summary, 12, 46, {{PictureNumberText(session.results.visualAverage), 14, 0}}));
+}
+
+// A sound device heard tones whole ticks late; the clock reading after a tone waits until it is
+// heard, so a tone answered R after it is heard reads exactly as a block answered R after it is on
+// the screen: the whole ticks of R (none of the answers lies within a millisecond of a tick edge).
+TEST(ReflexTest, ToneTrialsReadAsBlockTrialsWhenTheDeviceHearsThemLate) {
+    const double reactionsInTicks[] = {1.3, 2.02, 3.5, 3.75, 4.98, 6.5, 7.25, 9.9, 10.0 - 0.05};
+    for (int holdTicks : {0, 1, 3}) {
+        for (double ticks : reactionsInTicks) {
+            SCOPED_TRACE(testing::Message() << "hold " << holdTicks << " ticks, answer after " << ticks << " ticks");
+            ReflexSession session;
+            session.sim.Speaker().SetHoldTicks(holdTicks);
+            session.reaction = [ticks](int) { return PitDuration{static_cast<std::int64_t>(ticks * kPitPerTick)}; };
+            session.Run();
+            ASSERT_EQ(session.trials.size(), 20u);
+            const auto tickOf = [](PitInstant t) { return (kTenInTheMorning.count + t.count) / kPitPerTick; };
+            for (const Trial& trial : session.trials) {
+                SCOPED_TRACE(trial.visual ? "block" : "tone");
+                // The time shown is that of readings taken as the stimulus reached the user...
+                EXPECT_EQ(trial.timeRow, Spaces(29) + PictureNumberText(session.ClockReaction(trial)) + " segundos" + Spaces(35));
+                // ...and they lie the whole ticks of the answer apart.
+                EXPECT_EQ(tickOf(trial.answerAt) - tickOf(trial.stimulusAt), static_cast<std::int64_t>(ticks));
+            }
+        }
+    }
 }
 
 void ExpectInstructions(const Screen& s) {
@@ -547,7 +585,7 @@ TEST(ReflexTest, KindWithoutTrialsAveragesZero) {
     for (const Case& c : {Case{{.visualCount = 20, .visualTimeSum = 7}, 0.35f, 0},
                           Case{{.auditoryCount = 20, .auditoryTimeSum = 5}, 0, 0.25f}}) {
         SimPlatform sim;
-        Console console(sim);
+        Console console(sim, sim.Speaker());
         RunResults results;
         results.visualAverage = 9;
         results.auditoryAverage = 9;

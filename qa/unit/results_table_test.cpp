@@ -25,7 +25,7 @@ constexpr const char* kRuler = "├────────┼──────
 struct TableRun {
     // Ten in the morning, on a tick boundary, so virtual time counts whole ticks from 0.
     SimPlatform sim{PitDuration::Ticks(655433)};
-    Console console{sim};
+    Console console{sim, sim.Speaker()};
 
     void Run(RunResults results) {
         console.SetColor(14, 0);
@@ -143,7 +143,7 @@ TEST(ResultsTable, ShowsTheStoredResults) {
 TEST(ResultsTable, TheBarGrowsOneGlyphPerClockTick) {
     // Started in the middle of a tick: the first pause is shorter, every later one a whole tick.
     SimPlatform sim{PitDuration::Ticks(655433) + PitDuration{30000}};
-    Console console{sim};
+    Console console{sim, sim.Speaker()};
     const TickClock clock(sim.SinceMidnightAtZero());
     struct Pause {
         PitInstant at;

@@ -74,7 +74,7 @@ void ExpectMenu(const Screen& s) {
 
 TEST(Shell, ShowsTheNoticeThenTheMenuAndEndsOnZero) {
     SimPlatform sim;
-    Console console(sim);
+    Console console(sim, sim.Speaker());
     KeyByKey keys(sim, {"x", "0"});
     EXPECT_EQ(RunProgram(console), 0);
     ASSERT_EQ(keys.screensAtWaits.size(), 2u);
@@ -89,7 +89,7 @@ TEST(Shell, ShowsTheNoticeThenTheMenuAndEndsOnZero) {
 TEST(Shell, TheKeyThatEndsTheNoticeIsNeverAMenuChoice) {
     for (const char* choice : {"0", "1", "2", "3", "4"}) {
         SimPlatform sim;
-        Console console(sim);
+        Console console(sim, sim.Speaker());
         KeyByKey keys(sim, {choice, "0"});
         EXPECT_EQ(RunProgram(console), 0);
         ASSERT_EQ(keys.screensAtWaits.size(), 2u) << choice;
@@ -99,7 +99,7 @@ TEST(Shell, TheKeyThatEndsTheNoticeIsNeverAMenuChoice) {
 
 TEST(Shell, AKeyTypedWhileTheMenuIsDrawnIsActedOnAtOnce) {
     SimPlatform sim;
-    Console console(sim);
+    Console console(sim, sim.Speaker());
     KeyByKey keys(sim, {});
     sim.Press("x");
     sim.Press("0");
@@ -114,7 +114,7 @@ TEST(Shell, EveryKeyThatIsNoChoiceRedrawsTheMenu) {
     script.insert(script.end(), others.begin(), others.end());
     script.push_back("0");
     SimPlatform sim;
-    Console console(sim);
+    Console console(sim, sim.Speaker());
     KeyByKey keys(sim, script);
     EXPECT_EQ(RunProgram(console), 0);
     ASSERT_EQ(keys.screensAtWaits.size(), others.size() + 2);
@@ -123,7 +123,7 @@ TEST(Shell, EveryKeyThatIsNoChoiceRedrawsTheMenu) {
 
 TEST(Shell, TheMenuIsDrawnOnBlackWhateverColoursTheLastScreenLeft) {
     SimPlatform sim;
-    Console console(sim);
+    Console console(sim, sim.Speaker());
     KeyByKey keys(sim, {"0"});
     console.SetColor(0, 7);
     console.ClearScreen();
@@ -135,7 +135,7 @@ TEST(Shell, TheMenuIsDrawnOnBlackWhateverColoursTheLastScreenLeft) {
 
 TEST(Shell, EndingWaitsForQueuedTonesToSound) {
     SimPlatform sim;
-    Console console(sim);
+    Console console(sim, sim.Speaker());
     sim.Press("x");
     sim.Press("0");
     console.Tone(440, 10);
@@ -145,7 +145,7 @@ TEST(Shell, EndingWaitsForQueuedTonesToSound) {
 
 TEST(Shell, CtrlBreakEndsTheRunAtTheNextTextWrittenWithStatus130) {
     SimPlatform sim;
-    Console console(sim);
+    Console console(sim, sim.Speaker());
     KeyByKey keys(sim, {"x"});
     sim.BreakAt(PitInstant{1000});
     sim.PressAt(PitInstant{2000}, "a");

@@ -30,7 +30,7 @@ TEST(PitchDivisor, IsTheTimerClockOverTheFrequencyRoundedDown) {
 
 TEST(ToneQueue, FiveShortTonesSoundAsOneBlip) {
     SimPlatform sim;
-    Console console(sim);
+    Console console(sim, sim.Speaker());
     for (int i = 0; i < 5; ++i) console.Tone(500, 0.1f);
     const auto& tones = sim.Tones();
     ASSERT_EQ(tones.size(), 5u);
@@ -41,7 +41,7 @@ TEST(ToneQueue, FiveShortTonesSoundAsOneBlip) {
 
 TEST(ToneQueue, FromTheFourthCallEachReturnsAsTheToneTwoPlacesBeforeBegins) {
     SimPlatform sim;
-    Console console(sim);
+    Console console(sim, sim.Speaker());
     std::vector<PitInstant> returns;
     for (int i = 0; i < 8; ++i) {
         console.Tone(static_cast<float>(100 * (i + 1)), 2);
@@ -56,7 +56,7 @@ TEST(ToneQueue, FromTheFourthCallEachReturnsAsTheToneTwoPlacesBeforeBegins) {
 
 TEST(ToneQueue, AShortToneThenAPauseIsAClickThenSilence) {
     SimPlatform sim;
-    Console console(sim);
+    Console console(sim, sim.Speaker());
     console.Tone(700, 0.1f);
     console.Delay(0.1f);
     console.Tone(700, 0.1f);
@@ -69,7 +69,7 @@ TEST(ToneQueue, AShortToneThenAPauseIsAClickThenSilence) {
 
 TEST(ToneQueue, BeepIsEightHundredHertzForFourAndAHalfTicks) {
     SimPlatform sim;
-    Console console(sim);
+    Console console(sim, sim.Speaker());
     console.Beep();
     ASSERT_EQ(sim.Tones().size(), 1u);
     EXPECT_EQ(sim.Tones()[0].divisor, 1492);
@@ -78,7 +78,7 @@ TEST(ToneQueue, BeepIsEightHundredHertzForFourAndAHalfTicks) {
 
 TEST(ToneQueue, FinishingWaitsForTheQueueToPlayOut) {
     SimPlatform sim;
-    Console console(sim);
+    Console console(sim, sim.Speaker());
     console.Tone(440, 3);
     console.Tone(440, 3);
     console.FinishTones();

@@ -58,7 +58,7 @@ constexpr TextRow kChartRows[] = {
 // Runs the vision test as the menu calls it, keeping the screen presented at each wait for a key.
 struct VisionRun {
     SimPlatform sim;
-    Console console{sim};
+    Console console{sim, sim.Speaker()};
     RunResults results;
     std::vector<Screen> screensAtWaits;
 

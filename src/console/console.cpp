@@ -1,5 +1,7 @@
 #include "console.hpp"
 
+#include <algorithm>
+
 #include "cp437.hpp"
 #include "number_format.hpp"
 #include "run_ended.hpp"
@@ -10,10 +12,12 @@ namespace {
 constexpr std::int32_t kBeepDivisor = 1492;  // about 800 Hz
 constexpr float kBeepTicks = 4.5f;
 constexpr int kBreakExitStatus = 130;
+// How often a clock reading asks again when the sound device has not yet placed a tone.
+constexpr PitDuration kUndecidedPoll = PitDuration::FromNanoseconds(2'000'000);
 }  // namespace
 
-Console::Console(Platform& platform)
-    : platform_(platform), clock_(platform.SinceMidnightAtZero()) {}
+Console::Console(Platform& platform, ToneSink& sound)
+    : platform_(platform), sound_(sound), clock_(platform.SinceMidnightAtZero()) {}
 
 void Console::PresentIfChanged() {
     if (screen_.Version() == presentedVersion_) return;
@@ -69,7 +73,7 @@ void Console::QueueTone(std::int32_t divisor, PitDuration length) {
     // Blocks only while one tone sounds and two wait, until the sounding one ends.
     const PitInstant admission = tones_.AdmissionTime(platform_.Now());
     if (admission > platform_.Now()) platform_.Wait(admission, false, keys_);
-    platform_.ToneScheduled(tones_.Enqueue(platform_.Now(), divisor, length));
+    sound_.ToneScheduled(tones_.Enqueue(platform_.Now(), divisor, length));
 }
 
 void Console::Delay(float seconds) {
@@ -81,7 +85,34 @@ void Console::Delay(float seconds) {
 
 float Console::TimerSeconds() {
     PresentIfChanged();
+    AwaitTonesHeard();
     return clock_.TimerSeconds(platform_.Now());
+}
+
+void Console::AwaitTonesHeard() {
+    // A tone that has begun on the timeline but not yet at the speaker has not been heard: the
+    // reading waits until it is, so a time measured from a tone counts from when it is heard, as
+    // one measured from a block counts from when it is on the screen. Keys typed meanwhile stay
+    // queued for the reads that follow.
+    for (;;) {
+        const PitInstant now = platform_.Now();
+        PitInstant until = now;
+        bool undecided = false;
+        for (const ScheduledTone& tone : tones_.Unfinished()) {
+            if (tone.start > now) break;
+            const std::optional<PitInstant> heard = sound_.HeardAt(tone);
+            if (!heard) undecided = true;
+            else until = std::max(until, *heard);
+        }
+        if (until > now) {
+            platform_.Wait(until, false, keys_);
+        } else if (undecided) {
+            // The device is still opening or waking; it decides within a second.
+            platform_.Wait(now + kUndecidedPoll, false, keys_);
+        } else {
+            return;
+        }
+    }
 }
 
 float Console::Random() { return random_.Next(); }

@@ -13,13 +13,15 @@
 #include "random.hpp"
 #include "screen.hpp"
 #include "tick_clock.hpp"
+#include "tone_sink.hpp"
 #include "tone_timeline.hpp"
 
 namespace zelvoria {
 
 class Console {
 public:
-    explicit Console(Platform& platform);
+    // Tones go to `sound`; both must outlive the console.
+    Console(Platform& platform, ToneSink& sound);
 
     // Text screen and keyboard. Text is UTF-8 naming code page 437 glyphs (U+00A0 for code 255).
     void ClearScreen();
@@ -51,8 +53,10 @@ private:
     void PresentIfChanged();
     void QueueTone(std::int32_t divisor, PitDuration length);
     void EndRunIfBreakRequested();
+    void AwaitTonesHeard();
 
     Platform& platform_;
+    ToneSink& sound_;
     Screen screen_;
     KeyboardBuffer keys_;
     TickClock clock_;

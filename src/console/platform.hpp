@@ -1,12 +1,11 @@
 #pragma once
-// The edges of the console: where the screen is shown, where keys come from, what the clock says
-// and where tones go. The real terminal and the simulated platform of the test suite both
-// implement it; the console above it is the same code in both.
+// The edges of the console: where the screen is shown, where keys come from and what the clock
+// says; tones go to a ToneSink of their own. The real terminal and the simulated platform of the
+// test suite both implement it; the console above it is the same code in both.
 
 #include "keyboard_buffer.hpp"
 #include "pit_time.hpp"
 #include "screen.hpp"
-#include "tone_timeline.hpp"
 
 namespace zelvoria {
 
@@ -30,9 +29,6 @@ public:
     // wake it: the run ends at the next text written, not in the middle of a wait). Never returns
     // before the deadline otherwise.
     virtual void Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) = 0;
-
-    // A tone has been put on the timeline; the platform sounds it (or records it).
-    virtual void ToneScheduled(const ScheduledTone& tone) = 0;
 };
 
 }  // namespace zelvoria

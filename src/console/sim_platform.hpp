@@ -1,6 +1,6 @@
 #pragma once
 // A simulated platform for the test suite: a virtual clock that moves only when the program
-// waits, keys scripted at virtual times, every tone recorded with its start and end, and every
+// waits, keys scripted at virtual times, a speaker that records every tone with its start and end, and every
 // presented screen kept. Any screen routine runs on it deterministically, far faster than real
 // time.
 
@@ -11,6 +11,7 @@
 
 #include "key_text.hpp"
 #include "platform.hpp"
+#include "sim_speaker.hpp"
 
 namespace zelvoria {
 
@@ -33,7 +34,9 @@ public:
     // presented: lets a test answer what is shown, e.g. press a key 0.3 s after a stimulus.
     void OnWait(std::function<void(SimPlatform&)> hook) { onWait_ = std::move(hook); }
 
-    const std::vector<ScheduledTone>& Tones() const { return tones_; }
+    // Where the console's tones go in a simulated run: Console console(sim, sim.Speaker()).
+    SimSpeaker& Speaker() { return speaker_; }
+    const std::vector<ScheduledTone>& Tones() const { return speaker_.Tones(); }
     // The screen as last presented.
     const Screen& Presented() const { return presented_; }
     int PresentCount() const { return presentCount_; }
@@ -45,7 +48,6 @@ public:
     void Present(const Screen& screen) override;
     void Poll(KeyboardBuffer& keys) override;
     void Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) override;
-    void ToneScheduled(const ScheduledTone& tone) override { tones_.push_back(tone); }
 
 private:
     struct Event {
@@ -58,7 +60,7 @@ private:
     PitInstant now_{};
     std::multimap<PitInstant, Event> script_;
     std::function<void(SimPlatform&)> onWait_;
-    std::vector<ScheduledTone> tones_;
+    SimSpeaker speaker_;
     Screen presented_;
     int presentCount_ = 0;
 };

@@ -38,6 +38,8 @@ public:
     ScheduledTone Enqueue(PitInstant now, std::int32_t divisor, PitDuration length);
     // When the last queued tone ends (or ended); the start of the run before any tone.
     PitInstant LastEnd() const { return lastEnd_; }
+    // The tones queued that had not ended at the last Enqueue, in order (some may have ended since).
+    const std::deque<ScheduledTone>& Unfinished() const { return unfinished_; }
 
 private:
     void Forget(PitInstant now);  // drops tones that have ended by `now`

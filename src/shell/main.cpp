@@ -1,4 +1,4 @@
-// Entry point: reads the command line, takes over the terminal and the sound card, runs the
+// Entry point: reads the command line, takes over the terminal and the sound output, runs the
 // program and gives the terminal back on every way out.
 
 #include <clocale>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/audio/open_sound_output.hpp"
 #include "console/console.hpp"
 #include "console/run_ended.hpp"
 #include "console/terminal/terminal_platform.hpp"
@@ -16,41 +17,34 @@
 #include "shell/program.hpp"
 #include "shell/standard_error_set_aside.hpp"
 
-#ifdef ZELVORIA_HAVE_AUDIO
-#include "console/audio/background_opened_output.hpp"
-#endif
 
 namespace {
 
 using namespace zelvoria;
+
+// The longest the program's own ways out wait for the last tones to be heard, whatever the sound
+// system does.
+constexpr std::int64_t kPlayOutBoundNs = 450'000'000;
 
 // Runs the program on the terminal; returns the exit status and, when the tones could not be
 // played, the line that says so (printed only once the terminal is given back).
 int RunOnTerminal(std::string& soundProblem) {
     const StandardErrorSetAside quiet;  // declared first: given back last
     TerminalPlatform platform;
-#ifdef ZELVORIA_HAVE_AUDIO
-    BackgroundOpenedOutput sound(platform.MonotonicNanosecondsAtZero());
-    platform.SetToneSink(&sound);
-#endif
+    const std::unique_ptr<SoundOutput> sound = OpenSoundOutput(platform.Clock());
     int status = 0;
     try {
-        Console console(platform);
+        Console console(platform, *sound);
         status = RunProgram(console);
-#ifdef ZELVORIA_HAVE_AUDIO
         // The last tone must be heard whole before the stream closes.
-        sound.Finish();
-#endif
+        sound->Finish(RunClock::MonotonicNanoseconds() + kPlayOutBoundNs);
     } catch (const RunEnded& ended) {
         status = ended.exitStatus;
     }
-    platform.SetToneSink(nullptr);
     platform.GiveBack();
-#ifdef ZELVORIA_HAVE_AUDIO
     // A run ended early lets its last tones sound only now, with the terminal already given back.
-    sound.Finish();
-    soundProblem = sound.ClosingLine();
-#endif
+    sound->Finish(RunClock::MonotonicNanoseconds() + kPlayOutBoundNs);
+    soundProblem = sound->ClosingLine();
     return status;
 }
 

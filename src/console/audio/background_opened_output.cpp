@@ -1,41 +1,109 @@
 #include "background_opened_output.hpp"
 
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace zelvoria {
 
-BackgroundOpenedOutput::BackgroundOpenedOutput(std::int64_t monotonicNsAtZero) {
-    early_.reserve(16);
-    opener_ = std::thread([this, monotonicNsAtZero] {
-        auto output = std::make_unique<PortAudioToneOutput>(monotonicNsAtZero);
-        const std::lock_guard lock(mutex_);
-        // Under the lock this thread is, for a moment, the only one handing tones over.
-        for (const ScheduledTone& tone : early_) output->ToneScheduled(tone);
-        early_.clear();
-        output_ = std::move(output);
-    });
-}
+namespace {
 
-BackgroundOpenedOutput::~BackgroundOpenedOutput() { Finish(); }
+// A tone waits this long for the device to open before the run gives up on sound.
+constexpr std::int64_t kOpenBoundNs = 1'000'000'000;
 
-void BackgroundOpenedOutput::ToneScheduled(const ScheduledTone& tone) {
-    const std::lock_guard lock(mutex_);
-    if (output_) {
-        output_->ToneScheduled(tone);
-    } else {
-        early_.push_back(tone);
+void SleepUntil(std::int64_t monotonicNs) {
+    timespec until{};
+    until.tv_sec = static_cast<time_t>(monotonicNs / 1'000'000'000);
+    until.tv_nsec = static_cast<long>(monotonicNs % 1'000'000'000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }
 
-void BackgroundOpenedOutput::Finish() {
-    if (opener_.joinable()) opener_.join();
-    const std::lock_guard lock(mutex_);
-    if (output_) output_->Finish();
+}  // namespace
+
+struct BackgroundOpenedOutput::Shared {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool openingEnded = false;
+    std::unique_ptr<SoundOutput> output;  // set once, by the opening thread
+    std::vector<ScheduledTone> early;     // tones queued before the device was open
+};
+
+BackgroundOpenedOutput::BackgroundOpenedOutput(const RunClock& runClock, Opener open)
+    : runClock_(runClock), shared_(std::make_shared<Shared>()) {
+    shared_->early.reserve(16);
+    // The thread holds the shared state, so an opening left behind at exit touches nothing freed.
+    std::thread([shared = shared_, open = std::move(open)] {
+        std::unique_ptr<SoundOutput> output = open();
+        const std::lock_guard lock(shared->mutex);
+        // Under the lock this thread is, for a moment, the only one handing tones over.
+        for (const ScheduledTone& tone : shared->early) output->ToneScheduled(tone);
+        shared->early.clear();
+        shared->output = std::move(output);
+        shared->openingEnded = true;
+        shared->opened.notify_all();
+    }).detach();
 }
 
-std::string BackgroundOpenedOutput::ClosingLine() {
-    // A run ended by a signal asks without Finish: the device may still be opening.
-    if (opener_.joinable()) opener_.join();
-    const std::lock_guard lock(mutex_);
-    return output_ ? output_->ClosingLine() : std::string{};
+BackgroundOpenedOutput::~BackgroundOpenedOutput() { Finish(RunClock::MonotonicNanoseconds()); }
+
+void BackgroundOpenedOutput::ToneScheduled(const ScheduledTone& tone) {
+    if (finished_) return;
+    lastEnd_ = std::max(lastEnd_, tone.end);
+    if (givenUp_) return;
+    const std::lock_guard lock(shared_->mutex);
+    if (shared_->openingEnded) {
+        shared_->output->ToneScheduled(tone);
+        toneAsked_ = true;
+        return;
+    }
+    if (shared_->early.empty()) firstToneNs_ = RunClock::MonotonicNanoseconds();
+    toneAsked_ = true;
+    shared_->early.push_back(tone);
 }
+
+std::optional<PitInstant> BackgroundOpenedOutput::HeardAt(const ScheduledTone& tone) {
+    if (finished_ || givenUp_) return tone.start;
+    {
+        const std::lock_guard lock(shared_->mutex);
+        if (shared_->openingEnded) return shared_->output->HeardAt(tone);
+    }
+    if (RunClock::MonotonicNanoseconds() - firstToneNs_ < kOpenBoundNs) return std::nullopt;
+    givenUp_ = true;
+    closingLine_ = "no se pudieron reproducir los tonos: el dispositivo de sonido no respondió a tiempo";
+    return tone.start;
+}
+
+void BackgroundOpenedOutput::Finish(std::int64_t deadlineNs) {
+    if (finished_) return;
+    finished_ = true;
+    std::unique_lock lock(shared_->mutex);
+    const bool ended = givenUp_ ? shared_->openingEnded : shared_->opened.wait_until(lock,
+        std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadlineNs)),
+        [&] { return shared_->openingEnded; });
+    if (!ended || givenUp_) {
+        lock.unlock();
+        // Without a device the run still lasts until its last tone would have ended.
+        SleepUntil(std::min(runClock_.MonotonicAt(lastEnd_), deadlineNs));
+        if (!ended && toneAsked_ && closingLine_.empty()) {
+            closingLine_ = "no se pudieron reproducir los tonos: el dispositivo de sonido no respondió a tiempo";
+        }
+        return;
+    }
+    SoundOutput& output = *shared_->output;
+    lock.unlock();
+    output.Finish(deadlineNs);
+    if (closingLine_.empty()) closingLine_ = output.ClosingLine();
+    figures_ = output.Figures();
+}
+
+std::string BackgroundOpenedOutput::ClosingLine() const { return closingLine_; }
+
+SoundFigures BackgroundOpenedOutput::Figures() const { return figures_; }
 
 }  // namespace zelvoria

@@ -1,40 +1,50 @@
 #pragma once
-// Opens the sound output on a thread of its own, so that finding and opening the device (a
-// tenth of a second through a sound server) never holds up the first screen. Tones queued before
-// the device is open wait here and are handed over the moment it is; their instants are absolute,
-// so they still sound on time.
+// Opens the sound output on a thread of its own, so that finding and opening the device never
+// holds up the first screen. Tones queued before the device is open wait here and are handed over
+// the moment it is: their holds are decided only once the stream runs, so they are heard whole.
+// A device that is not open a second after the first tone was asked for is given up: the run goes
+// on in silence. Nothing here waits on the opening without a bound; an opening that never ends is
+// left behind at exit.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "console/tone_sink.hpp"
-#include "portaudio_tone_output.hpp"
+#include "console/audio/sound_output.hpp"
+#include "console/run_clock.hpp"
 
 namespace zelvoria {
 
-class BackgroundOpenedOutput final : public ToneSink {
+class BackgroundOpenedOutput final : public SoundOutput {
 public:
-    // `monotonicNsAtZero`: as for PortAudioToneOutput.
-    explicit BackgroundOpenedOutput(std::int64_t monotonicNsAtZero);
+    using Opener = std::function<std::unique_ptr<SoundOutput>()>;
+
+    // Runs `open` on a thread of its own; `runClock` must outlive this output.
+    BackgroundOpenedOutput(const RunClock& runClock, Opener open);
     ~BackgroundOpenedOutput() override;
     BackgroundOpenedOutput(const BackgroundOpenedOutput&) = delete;
     BackgroundOpenedOutput& operator=(const BackgroundOpenedOutput&) = delete;
 
     void ToneScheduled(const ScheduledTone& tone) override;
+    std::optional<PitInstant> HeardAt(const ScheduledTone& tone) override;
+    void Finish(std::int64_t deadlineNs) override;
+    std::string ClosingLine() const override;
+    SoundFigures Figures() const override;
 
-    // As PortAudioToneOutput::Finish and ClosingLine, once the device has been opened.
-    void Finish();
-    std::string ClosingLine();
+    // Shared with the opening thread, which may outlive this object.
+    struct Shared;
 
 private:
-    std::mutex mutex_;                            // guards output_ becoming ready and early_
-    std::unique_ptr<PortAudioToneOutput> output_;  // set once, by the opening thread
-    std::vector<ScheduledTone> early_;             // tones queued before the device was open
-    std::thread opener_;
+    const RunClock& runClock_;
+    std::shared_ptr<Shared> shared_;
+    bool toneAsked_ = false;
+    bool givenUp_ = false;
+    std::int64_t firstToneNs_ = 0;  // when the first tone came while still opening
+    PitInstant lastEnd_{};
+    bool finished_ = false;
+    std::string closingLine_;
+    SoundFigures figures_;
 };
 
 }  // namespace zelvoria

@@ -11,21 +11,19 @@
 #include <optional>
 
 #include "console/audio/quiet_audio_libraries.hpp"
-#include "console/audio/square_wave_renderer.hpp"
 #include "console/audio/stream_choice.hpp"
-#include "console/audio/stream_clock.hpp"
-#include "console/audio/tone_ring.hpp"
+#include "console/audio/tone_player.hpp"
 
 namespace zelvoria {
 
 namespace {
 
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
-// Slack in the delay for the audio thread being woken late or early.
-constexpr std::int64_t kSchedulingMarginNs = 3'000'000;
-// Callbacks may run ahead of the device this long after their nominal latency while the stream
-// fills its buffer.
-constexpr std::int64_t kPrimingSlackNs = 50'000'000;
+// Callbacks may run ahead of the device this long after the start while the stream fills its
+// buffer: its nominal latency (about 60 ms through a server) and as much again.
+constexpr std::int64_t kPrimingNs = 120'000'000;
+// The destructor's bound on playing out, when Finish was not called.
+constexpr std::int64_t kFinishBoundNs = 500'000'000;
 // No callback for this long while the stream should run: the device is gone.
 constexpr std::int64_t kStallNs = 1'000'000'000;
 constexpr std::int64_t kFinishPollNs = 2'000'000;
@@ -35,7 +33,6 @@ constexpr std::int64_t kServerNudgeThresholdNs = 5'000'000;
 constexpr std::int64_t kHardwareNudgeThresholdNs = 200'000;
 constexpr std::int64_t kServerStallThresholdNs = 30'000'000;
 constexpr std::int64_t kHardwareStallThresholdNs = 10'000'000;
-constexpr double kServerRunAhead = 1.5;
 
 std::int64_t ToNs(double seconds) { return std::llround(seconds * static_cast<double>(kNsPerSecond)); }
 
@@ -56,19 +53,18 @@ std::string Reason(const std::string& what, PaError error) {
 
 // Everything the audio callback touches.
 struct PortAudioToneOutput::Stream {
-    explicit Stream(int sampleRate, int channelCount) : renderer(sampleRate), channels(channelCount) {}
+    Stream(int sampleRate, int channelCount, const RunClock& runClock, bool soundServer)
+        : player(sampleRate, runClock, kPrimingNs,
+                 soundServer ? kServerNudgeThresholdNs : kHardwareNudgeThresholdNs,
+                 soundServer ? kServerStallThresholdNs : kHardwareStallThresholdNs),
+          channels(channelCount) {}
 
     PaStream* pa = nullptr;
-    SquareWaveRenderer renderer;
-    std::optional<StreamClock> clock;
-    ToneRing ring;
+    TonePlayer player;
     int channels;
     std::int64_t reportedLatencyNs = 0;
-    std::int64_t delayNs = 0;
     std::int64_t streamFrames = 0;  // callback only
 
-    std::atomic<std::int64_t> renderedUntil{std::numeric_limits<std::int64_t>::min()};
-    std::atomic<std::int64_t> lastCallbackNs{0};
     std::atomic<std::int64_t> callbacks{0};
     std::atomic<std::int64_t> underflows{0};
     std::atomic<std::int64_t> worstCallbackNs{0};
@@ -81,7 +77,7 @@ int RenderCallback(const void*, void* output, unsigned long frameCount,
                    const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags flags,
                    void* userData) {
     auto& stream = *static_cast<PortAudioToneOutput::Stream*>(userData);
-    const std::int64_t now = PortAudioToneOutput::MonotonicNs();
+    const std::int64_t now = RunClock::MonotonicNanoseconds();
     if ((flags & paOutputUnderflow) != 0) stream.underflows.fetch_add(1, std::memory_order_relaxed);
 
     // Hardware reports when this buffer reaches the converter; a sound server's plugin reports
@@ -90,15 +86,11 @@ int RenderCallback(const void*, void* output, unsigned long frameCount,
     if (timeInfo != nullptr && timeInfo->outputBufferDacTime > timeInfo->currentTime + 0.0005) {
         latencyNs = ToNs(timeInfo->outputBufferDacTime - timeInfo->currentTime);
     }
-    const std::int64_t first = stream.clock->TimelineFrame(stream.streamFrames, now + latencyNs);
-    const auto frames = static_cast<int>(frameCount);
-    stream.renderer.Render(static_cast<float*>(output), frames, stream.channels, first, stream.ring);
-    stream.streamFrames += frames;
-
-    stream.renderedUntil.store(first + frames, std::memory_order_release);
-    stream.lastCallbackNs.store(now, std::memory_order_relaxed);
+    stream.player.Render(static_cast<float*>(output), static_cast<int>(frameCount), stream.channels,
+                         stream.streamFrames, now + latencyNs);
+    stream.streamFrames += static_cast<std::int64_t>(frameCount);
     stream.callbacks.fetch_add(1, std::memory_order_relaxed);
-    const std::int64_t spent = PortAudioToneOutput::MonotonicNs() - now;
+    const std::int64_t spent = RunClock::MonotonicNanoseconds() - now;
     if (spent > stream.worstCallbackNs.load(std::memory_order_relaxed)) {
         stream.worstCallbackNs.store(spent, std::memory_order_relaxed);
     }
@@ -111,17 +103,13 @@ void StreamEnded(void* userData) {
 
 }  // namespace
 
-std::int64_t PortAudioToneOutput::MonotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
-}
-
-PortAudioToneOutput::PortAudioToneOutput(std::int64_t monotonicNsAtZero) : zeroNs_(monotonicNsAtZero) {
+PortAudioToneOutput::PortAudioToneOutput(const RunClock& runClock) : runClock_(runClock) {
+    const std::int64_t openedFrom = RunClock::MonotonicNanoseconds();
     Open();
+    figures_.openMs = static_cast<double>(RunClock::MonotonicNanoseconds() - openedFrom) / 1e6;
 }
 
-PortAudioToneOutput::~PortAudioToneOutput() { Finish(); }
+PortAudioToneOutput::~PortAudioToneOutput() { Finish(RunClock::MonotonicNanoseconds() + kFinishBoundNs); }
 
 void PortAudioToneOutput::Fail(std::string reason) {
     if (failure_.empty()) failure_ = std::move(reason);
@@ -143,9 +131,9 @@ void PortAudioToneOutput::Open() {
     const PaDeviceInfo& info = *Pa_GetDeviceInfo(device);
     const StreamChoice choice = ChooseStream(device);
     figures_.device = info.name;
-    figures_.soundServer = choice.soundServer;
 
-    auto stream = std::make_unique<Stream>(static_cast<int>(choice.sampleRate), choice.channels);
+    auto stream = std::make_unique<Stream>(static_cast<int>(choice.sampleRate), choice.channels, runClock_,
+                                           choice.soundServer);
     PaStreamParameters parameters{};
     parameters.device = device;
     parameters.channelCount = choice.channels;
@@ -160,28 +148,13 @@ void PortAudioToneOutput::Open() {
     }
     const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream->pa);
     stream->reportedLatencyNs = ToNs(streamInfo->outputLatency);
-    // A tone may be scheduled to start "now": by the time its first frame is rendered it must
-    // already be in the ring, and so must the tone after it when the fade-out is decided. So the
-    // delay covers the most that a callback can run ahead of its frames' way to the speaker: the
-    // buffer on hardware; through a server's plugin the buffer fills unevenly, up to half as much
-    // again as its nominal latency.
-    const double aheadFactor = choice.soundServer ? kServerRunAhead : 1.0;
-    stream->delayNs = ToNs(streamInfo->outputLatency * aheadFactor) +
-                      ToNs(static_cast<double>(choice.framesPerBuffer) / choice.sampleRate) +
-                      ToNs(SquareWaveRenderer::kRampSeconds) + kSchedulingMarginNs;
-    stream->clock.emplace(static_cast<int>(choice.sampleRate), zeroNs_, stream->delayNs,
-                          stream->reportedLatencyNs + kPrimingSlackNs,
-                          choice.soundServer ? kServerNudgeThresholdNs : kHardwareNudgeThresholdNs,
-                          choice.soundServer ? kServerStallThresholdNs : kHardwareStallThresholdNs);
     Pa_SetStreamFinishedCallback(stream->pa, &StreamEnded);
     // A busy machine must not starve the callback (where allowed; otherwise it runs as it is).
     if (Pa_GetHostApiInfo(info.hostApi)->type == paALSA) PaAlsa_EnableRealtimeScheduling(stream->pa, 1);
 
+    figures_.client = "portaudio";
     figures_.sampleRate = static_cast<int>(choice.sampleRate);
-    figures_.channels = choice.channels;
-    figures_.framesPerBuffer = choice.framesPerBuffer;
-    figures_.outputLatencyMs = streamInfo->outputLatency * 1000.0;
-    figures_.delayMs = static_cast<double>(stream->delayNs) / 1e6;
+    figures_.deviceDelayMs = streamInfo->outputLatency * 1000.0;
 
     const PaError startError = Pa_StartStream(stream->pa);
     if (startError != paNoError) {
@@ -190,65 +163,68 @@ void PortAudioToneOutput::Open() {
                     startError));
         return;
     }
-    stream->lastCallbackNs.store(MonotonicNs());
     figures_.playing = true;
     stream_ = std::move(stream);
 }
 
 void PortAudioToneOutput::ToneScheduled(const ScheduledTone& tone) {
+    toneAsked_ = true;
     lastEnd_ = std::max(lastEnd_, tone.end);
-    if (stream_ != nullptr && !finished_ && !stream_->ring.Push(tone)) ++tonesDropped_;
+    if (stream_ != nullptr && !finished_) stream_->player.Push(tone);
 }
 
-void PortAudioToneOutput::Finish() {
+std::optional<PitInstant> PortAudioToneOutput::HeardAt(const ScheduledTone& tone) {
+    if (stream_ == nullptr || finished_) return tone.start;
+    return stream_->player.HeardAt(tone);
+}
+
+void PortAudioToneOutput::Finish(std::int64_t deadlineNs) {
     if (finished_) return;
     finished_ = true;
-    const std::int64_t lastEndNs = zeroNs_ + (lastEnd_ - PitInstant{}).Nanoseconds();
     if (stream_ == nullptr) {
-        SleepUntil(lastEndNs);
+        SleepUntil(std::min(runClock_.MonotonicAt(lastEnd_), deadlineNs));
     } else {
         Stream& stream = *stream_;
-        const std::int64_t heardNs = lastEndNs + stream.delayNs;
-        const std::int64_t lastEndFrame = stream.renderer.FrameAtOrAfter(lastEnd_);
         bool lost = false;
         for (;;) {
-            const std::int64_t now = MonotonicNs();
+            const std::int64_t now = RunClock::MonotonicNanoseconds();
             if (stream.ended.load(std::memory_order_acquire) ||
-                now - stream.lastCallbackNs.load(std::memory_order_relaxed) > kStallNs) {
+                now - runClock_.MonotonicAt(stream.player.LastRenderAt()) > kStallNs) {
                 lost = true;
                 break;
             }
-            const bool rendered = stream.renderedUntil.load(std::memory_order_acquire) >= lastEndFrame;
-            if (now >= heardNs && rendered) break;
-            SleepUntil(now + kFinishPollNs);
+            if (stream.player.PlayedOut(runClock_.InstantAt(now)) || now >= deadlineNs) break;
+            SleepUntil(std::min(now + kFinishPollNs, deadlineNs));
         }
         if (lost) {
-            Fail("se perdió el dispositivo de sonido");
+            if (toneAsked_) Fail("se perdió el dispositivo de sonido");
             Pa_AbortStream(stream.pa);
         } else {
             Pa_StopStream(stream.pa);
         }
         Pa_CloseStream(stream.pa);
 
-        const StreamClock::Counters& clock = stream.clock->GetCounters();
+        const TonePlayer::Counters counters = stream.player.GetCounters();
+        figures_.playing = true;
         figures_.callbacks = stream.callbacks.load();
         figures_.underflows = stream.underflows.load();
-        figures_.nudges = clock.nudges;
-        figures_.reanchors = clock.reanchors;
-        figures_.worstClockErrorMs = clock.worstErrorMs;
+        figures_.stretches = counters.stretches;
+        figures_.lastHoldTicks = counters.lastHoldTicks;
+        figures_.longestHoldTicks = counters.longestHoldTicks;
+        figures_.nudges = counters.clock.nudges;
+        figures_.reanchors = counters.clock.reanchors;
+        figures_.worstClockErrorMs = counters.clock.worstErrorMs;
         figures_.worstCallbackMs = static_cast<double>(stream.worstCallbackNs.load()) / 1e6;
-        figures_.lateTones = stream.renderer.LateTones();
+        figures_.lateTones = counters.lateTones;
+        figures_.tonesDropped = counters.tonesDropped;
     }
-    figures_.tonesDropped = tonesDropped_;
     if (paInitialised_) Pa_Terminate();
     paInitialised_ = false;
 }
 
 std::string PortAudioToneOutput::ClosingLine() const {
-    if (failure_.empty()) return {};
+    if (failure_.empty() || !toneAsked_) return {};
     return "no se pudieron reproducir los tonos: " + failure_;
 }
-
-PortAudioToneOutput::Figures PortAudioToneOutput::GetFigures() const { return figures_; }
 
 }  // namespace zelvoria

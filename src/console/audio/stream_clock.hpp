@@ -36,6 +36,9 @@ public:
     // time at which that frame is expected to reach the speaker.
     std::int64_t TimelineFrame(std::int64_t streamFrame, std::int64_t speakerNs);
 
+    // The stream stopped and starts again (a pause): the next call anchors the mapping afresh.
+    void Reanchor() { anchored_ = false; }
+
     const Counters& GetCounters() const { return counters_; }
 
 private:

@@ -46,10 +46,6 @@ void TerminalPlatform::GiveBack() {
     modes_.Restore();
 }
 
-void TerminalPlatform::ToneScheduled(const ScheduledTone& tone) {
-    if (toneSink_ != nullptr) toneSink_->ToneScheduled(tone);
-}
-
 void TerminalPlatform::Present(const Screen& screen) {
     HandleSignals();
     presented_ = screen;
@@ -78,7 +74,7 @@ void TerminalPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer&
         timespec timeout{};
         const timespec* timeoutPointer = nullptr;
         if (wake != PitInstant::Never()) {
-            const std::int64_t at = clock_.ZeroNanoseconds() + MonotonicClock::CeilNanoseconds(wake - PitInstant{});
+            const std::int64_t at = clock_.ZeroNanoseconds() + RunClock::CeilNanoseconds(wake - PitInstant{});
             itimerspec alarm{};
             alarm.it_value.tv_sec = static_cast<time_t>(at / 1'000'000'000);
             alarm.it_value.tv_nsec = static_cast<long>(at % 1'000'000'000);

@@ -1,7 +1,7 @@
 #pragma once
 // The real platform: the console on the terminal of standard input and output. The screen goes
 // out through ncursesw, keys come in as bytes read from standard input and decoded here, the clock
-// is CLOCK_MONOTONIC, and tones go to a ToneSink when one is set. Signals are acted on at the next
+// is CLOCK_MONOTONIC (a RunClock the sound output shares). Signals are acted on at the next
 // poll, wait or screen update: Ctrl+C requests a break, SIGTERM, SIGHUP and SIGQUIT end the run,
 // Ctrl+Z suspends, a new window size is followed at once.
 
@@ -9,8 +9,7 @@
 
 #include "console/key_decoder.hpp"
 #include "console/platform.hpp"
-#include "console/tone_sink.hpp"
-#include "monotonic_clock.hpp"
+#include "console/run_clock.hpp"
 #include "signals.hpp"
 #include "terminal_modes.hpp"
 #include "terminal_renderer.hpp"
@@ -30,10 +29,8 @@ public:
     TerminalPlatform(const TerminalPlatform&) = delete;
     TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
-    // Where tones go from now on; null (the default) for silence. Not owned.
-    void SetToneSink(ToneSink* sink) { toneSink_ = sink; }
-    // CLOCK_MONOTONIC in nanoseconds at the instant zero of Now().
-    std::int64_t MonotonicNanosecondsAtZero() const { return clock_.ZeroNanoseconds(); }
+    // The run's clock, which the sound output shares.
+    const RunClock& Clock() const { return clock_; }
 
     // Puts the terminal back as it was found: modes, normal screen, cursor shown, colours reset.
     // Later calls do nothing, and the platform must not be used after it.
@@ -46,7 +43,6 @@ public:
     void Present(const Screen& screen) override;
     void Poll(KeyboardBuffer& keys) override;
     void Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) override;
-    void ToneScheduled(const ScheduledTone& tone) override;
 
 private:
     void HandleSignals();
@@ -56,7 +52,7 @@ private:
     void TakeInput(KeyboardBuffer& keys);
     void Deliver(DecodedInput& input, KeyboardBuffer& keys);
 
-    MonotonicClock clock_;
+    RunClock clock_;
     // Waits with a deadline end on this timer, armed at the deadline itself: a poll timeout would
     // get a slack of a thousandth of its length from the kernel (2 ms on a 2 s pause). -1 when
     // there is none; the poll timeout then does.
@@ -68,7 +64,6 @@ private:
     std::optional<Screen> presented_;  // the screen last presented, for repaints
     bool breakPending_ = false;        // Ctrl+C seen, not yet passed to a keyboard buffer
     bool givenBack_ = false;
-    ToneSink* toneSink_ = nullptr;
 };
 
 }  // namespace zelvoria

@@ -1,4 +1,4 @@
-#include "monotonic_clock.hpp"
+#include "console/run_clock.hpp"
 
 #include <ctime>
 
@@ -13,7 +13,7 @@ std::int64_t ToNanoseconds(const timespec& ts) {
 
 }  // namespace
 
-MonotonicClock::MonotonicClock() {
+RunClock::RunClock() {
     timespec monotonic{};
     timespec realtime{};
     clock_gettime(CLOCK_MONOTONIC, &monotonic);
@@ -29,24 +29,39 @@ MonotonicClock::MonotonicClock() {
         PitDuration::FromNanoseconds(secondsOfDay * kNanosecondsPerSecond + realtime.tv_nsec);
 }
 
-std::int64_t MonotonicClock::ElapsedNanoseconds() const {
+std::int64_t RunClock::MonotonicNanoseconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return ToNanoseconds(now) - zeroNanoseconds_;
+    return ToNanoseconds(now);
 }
 
-PitInstant MonotonicClock::Now() const {
-    return PitInstant{} + PitDuration::FromNanoseconds(ElapsedNanoseconds());
+PitInstant RunClock::Now() const { return InstantAt(MonotonicNanoseconds()); }
+
+PitInstant RunClock::InstantAt(std::int64_t monotonicNs) const {
+    // Whole seconds and the rest, both rounded towards the past, so a reading from before instant
+    // zero (a device's report of an earlier moment) rounds the same way as any other.
+    const std::int64_t elapsed = monotonicNs - zeroNanoseconds_;
+    std::int64_t seconds = elapsed / kNanosecondsPerSecond;
+    std::int64_t rest = elapsed % kNanosecondsPerSecond;
+    if (rest < 0) {
+        --seconds;
+        rest += kNanosecondsPerSecond;
+    }
+    return PitInstant{seconds * kPitHz + rest * kPitHz / kNanosecondsPerSecond};
 }
 
-std::int64_t MonotonicClock::CeilNanoseconds(PitDuration d) {
+std::int64_t RunClock::MonotonicAt(PitInstant t) const {
+    return zeroNanoseconds_ + CeilNanoseconds(t - PitInstant{});
+}
+
+std::int64_t RunClock::CeilNanoseconds(PitDuration d) {
     // The whole nanosecond below `d`, or the one after it when that falls short.
     const std::int64_t below = d.Nanoseconds();
     return PitDuration::FromNanoseconds(below) >= d ? below : below + 1;
 }
 
-std::int64_t MonotonicClock::NanosecondsUntil(PitInstant t) const {
-    const std::int64_t left = CeilNanoseconds(t - PitInstant{}) - ElapsedNanoseconds();
+std::int64_t RunClock::NanosecondsUntil(PitInstant t) const {
+    const std::int64_t left = MonotonicAt(t) - MonotonicNanoseconds();
     return left > 0 ? left : 0;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The run's clock: CLOCK_MONOTONIC counted from the moment the clock was made, with the local
 // time of day read at that same moment, so the tick count since midnight never jumps when the
-// wall clock is set.
+// wall clock is set. The terminal platform keeps time with it and the sound output places tones
+// with it, so both share one conversion between monotonic nanoseconds and run instants.
 
 #include <cstdint>
 
@@ -9,14 +10,25 @@
 
 namespace zelvoria {
 
-class MonotonicClock {
+class RunClock {
 public:
-    MonotonicClock();
+    RunClock();
+    // A clock whose instant zero was at CLOCK_MONOTONIC `zeroNanoseconds` (for tests of long runs).
+    RunClock(std::int64_t zeroNanoseconds, PitDuration sinceMidnightAtZero)
+        : zeroNanoseconds_(zeroNanoseconds), sinceMidnightAtZero_(sinceMidnightAtZero) {}
+
+    // CLOCK_MONOTONIC now, in nanoseconds.
+    static std::int64_t MonotonicNanoseconds();
 
     PitInstant Now() const;
     PitDuration SinceMidnightAtZero() const { return sinceMidnightAtZero_; }
-    // CLOCK_MONOTONIC at instant zero, for the audio output's mapping of frames to instants.
+    // CLOCK_MONOTONIC at instant zero.
     std::int64_t ZeroNanoseconds() const { return zeroNanoseconds_; }
+
+    // The run instant of a CLOCK_MONOTONIC reading, rounded down to whole timer periods.
+    PitInstant InstantAt(std::int64_t monotonicNs) const;
+    // The first whole CLOCK_MONOTONIC nanosecond at or after `t`.
+    std::int64_t MonotonicAt(PitInstant t) const;
 
     // Nanoseconds from now until `t` is reached (0 if it has been): a wait this long never ends
     // before `t`.
@@ -26,8 +38,6 @@ public:
     static std::int64_t CeilNanoseconds(PitDuration d);
 
 private:
-    std::int64_t ElapsedNanoseconds() const;
-
     std::int64_t zeroNanoseconds_ = 0;  // CLOCK_MONOTONIC at instant zero
     PitDuration sinceMidnightAtZero_{};
 };

@@ -1,0 +1,14 @@
+#include "console/audio/open_sound_output.hpp"
+
+#include "console/audio/background_opened_output.hpp"
+#include "console/audio/portaudio_tone_output.hpp"
+
+namespace zelvoria {
+
+std::unique_ptr<SoundOutput> OpenSoundOutput(const RunClock& runClock) {
+    return std::make_unique<BackgroundOpenedOutput>(runClock, [&runClock]() -> std::unique_ptr<SoundOutput> {
+        return std::make_unique<PortAudioToneOutput>(runClock);
+    });
+}
+
+}  // namespace zelvoria

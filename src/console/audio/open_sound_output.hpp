@@ -1,0 +1,15 @@
+#pragma once
+// The one place that picks how the run makes sound: the first client whose sound system answers,
+// opened in the background so the first screen never waits, or silence when none does.
+
+#include <memory>
+
+#include "console/audio/sound_output.hpp"
+#include "console/run_clock.hpp"
+
+namespace zelvoria {
+
+// `runClock` must outlive the output.
+std::unique_ptr<SoundOutput> OpenSoundOutput(const RunClock& runClock);
+
+}  // namespace zelvoria

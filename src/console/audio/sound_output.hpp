@@ -1,0 +1,46 @@
+#pragma once
+// A sound output as the program uses it: a tone sink that can be played out and closed within a
+// bound, and that says afterwards whether the tones asked for could be played.
+
+#include <cstdint>
+#include <string>
+
+#include "console/tone_sink.hpp"
+
+namespace zelvoria {
+
+// What an output opened and how it went; for tests, benchmarks and the figures.
+struct SoundFigures {
+    bool playing = false;  // a stream was opened and ran
+    std::string client;    // "pipewire", "pulseaudio", "alsa", ...
+    std::string device;
+    int sampleRate = 0;
+    double openMs = 0;           // from the output's creation to the stream running
+    double deviceDelayMs = 0;    // the last delay to the speaker the server reported
+    std::int64_t callbacks = 0;
+    std::int64_t underflows = 0;
+    std::int64_t pauses = 0;     // times the stream was paused between tones
+    std::int64_t stretches = 0;  // holds decided
+    int lastHoldTicks = 0;
+    int longestHoldTicks = 0;
+    std::int64_t nudges = 0;     // one-frame corrections of the frame-to-clock mapping
+    std::int64_t reanchors = 0;  // re-anchorings of that mapping after a stall
+    double worstClockErrorMs = 0;
+    double worstCallbackMs = 0;  // longest time spent in one callback
+    std::int64_t tonesDropped = 0;
+    std::int64_t lateTones = 0;
+};
+
+class SoundOutput : public ToneSink {
+public:
+    // Lets every tone handed over be heard to its end, then closes the sound system; returns by
+    // CLOCK_MONOTONIC `deadlineNs` at the latest whatever the sound system does (a server that
+    // stopped answering is left behind). Later calls return at once.
+    virtual void Finish(std::int64_t deadlineNs) = 0;
+    // After Finish: empty unless a tone was asked for and could not be played; otherwise one line
+    // for standard error saying why.
+    virtual std::string ClosingLine() const = 0;
+    virtual SoundFigures Figures() const = 0;
+};
+
+}  // namespace zelvoria
