@@ -3,7 +3,8 @@
 # (Google Benchmark) and then the figures of the real program and console layer in
 # pseudo-terminals, and prints the figures as one table (also kept in build-bench/figures.md).
 # ZELVORIA_BENCH_BUILD names another build directory.
-# The figures with a sound device use a private PulseAudio daemon on a null sink.
+# The figures with a sound device use private sound servers on a null sink: the program's figures
+# under PulseAudio, and the sound output's own figures under each server there is a script for.
 #   bench/run.sh [figures options, e.g. --quick]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 build="${ZELVORIA_BENCH_BUILD:-build-bench}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELVORIA_BUILD_BENCH=ON -DZELVORIA_BUILD_QA=OFF >/dev/null
-targets=(zelvoria zelvoria_bench zelvoria_console_probe zelvoria_figures)
+targets=(zelvoria zelvoria_bench zelvoria_console_probe zelvoria_figures zelvoria_sound_figures)
 if cmake --build "$build" --target help | grep -q zelvoria_audio_bench; then
     targets+=(zelvoria_audio_bench)
 fi
@@ -32,3 +33,10 @@ fi
 "${with_sound[@]}" "$build/bench/zelvoria_figures" "$@" </dev/null >"$build/figures.md"
 echo "machine: $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), Linux $(uname -r), $(date -u +%Y-%m-%d)"
 cat "$build/figures.md"
+
+for server in pulse pipewire; do
+    script="qa/audio/with_private_$server.sh"
+    [[ -x "$script" ]] || continue
+    echo "== Sound output on a private $server server (about 40 s)"
+    "$script" "$build/bench/zelvoria_sound_figures" </dev/null | tee "$build/sound-$server.md"
+done
