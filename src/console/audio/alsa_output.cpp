@@ -218,11 +218,14 @@ bool AlsaOutput::Writer::WritePeriod() {
         delay = std::max<snd_pcm_sframes_t>(0, snd_pcm_status_get_delay(status));
         running = snd_pcm_status_get_state(status) == SND_PCM_STATE_RUNNING;
     }
-    // The period's first frame follows every frame queued ahead of it.
+    // The period's first frame follows every frame queued ahead of it; on a device that takes
+    // frames faster than it plays them (and reports no delay), it is heard when the clock's
+    // pacing lets it be due.
     const std::int64_t delayNs = FramesToNs(delay, device.rate);
-    deviceDelayNs.store(delayNs, std::memory_order_relaxed);
+    const std::int64_t speakerNs = std::max(stampNs + delayNs, paceAnchorNs + FramesToNs(paceFrames, device.rate));
+    deviceDelayNs.store(speakerNs - nowNs, std::memory_order_relaxed);
     const bool fresh = running && nowNs - stampNs < kFreshStampNs;
-    player.Render(samples.data(), device.periodFrames, device.channels, streamFrame, stampNs + delayNs, fresh);
+    player.Render(samples.data(), device.periodFrames, device.channels, streamFrame, speakerNs, fresh);
     const void* frames = samples.data();
     if (!device.floatSamples) {
         std::transform(samples.begin(), samples.end(), shorts.begin(), [](float sample) {
