@@ -37,6 +37,11 @@ constexpr PitDuration kQuietBeforePause = PitDuration::FromNanoseconds(1'000'000
 // Bounds on every wait of the writer, so a stop is seen even if a wake-up were lost.
 constexpr int kRoomWaitMs = 100;
 constexpr int kAsleepWaitMs = 2000;
+// After a start, the device must have taken frames at its own pace this many times before its
+// status is trusted: the pulse plugin reports the delay of a stream that its server has not begun
+// to play yet (a few ms off after a pause, 30 ms on the first start) until the server has pulled
+// from it twice.
+constexpr int kSettlingWaits = 2;
 // A status time stamp older than this does not describe the period about to be written.
 constexpr std::int64_t kFreshStampNs = 2'000'000;
 // Errors in a row, other than an underrun or a suspend, after which the device is given up.
@@ -83,7 +88,7 @@ struct AlsaOutput::Writer {
     // The writer's loop and its steps; writer thread only.
     void SleepWhileQuiet();
     bool WaitForRoom();
-    void PaceByClock();
+    bool PaceByClock();
     bool WritePeriod();
     bool WriteFrames(const void* frames, int count);
     bool Recover(int error);
@@ -106,6 +111,7 @@ struct AlsaOutput::Writer {
     std::int64_t paceAnchorNs = 0;
     std::int64_t paceFrames = 0;
     int errorsInRow = 0;
+    int settlingWaits = 0;
 
     std::atomic<bool> stop{false};
     std::atomic<bool> asleep{false};
@@ -139,8 +145,11 @@ void AlsaOutput::Writer::Run() {
             if (!WaitForRoom()) Lose();
             continue;
         }
-        PaceByClock();
-        if (!WritePeriod()) Lose();
+        if (PaceByClock() && settlingWaits > 0) --settlingWaits;
+        // Silence until the device's reports can be trusted: the first period rendered anchors
+        // the stream's clock.
+        const bool written = settlingWaits > 0 ? WriteFrames(silence.data(), device.periodFrames) : WritePeriod();
+        if (!written) Lose();
     }
     // Drop, not drain: a drain waits on the device, which may be the thing that hangs.
     snd_pcm_drop(device.pcm);
@@ -170,12 +179,13 @@ void AlsaOutput::Writer::SleepWhileQuiet() {
     StartAgain();
 }
 
-// After a prepare: one period of silence starts the device (its start threshold), so the status
-// of the first rendered period is that of a running device.
+// After a prepare: one period of silence starts the device (its start threshold); more follows
+// until the device has settled, and the first period rendered after that anchors the stream anew.
 void AlsaOutput::Writer::StartAgain() {
     player.Restart();
     paceAnchorNs = RunClock::MonotonicNanoseconds();
     paceFrames = 0;
+    settlingWaits = kSettlingWaits;
     lastWriteNs.store(paceAnchorNs, std::memory_order_release);
     if (!WriteFrames(silence.data(), device.periodFrames)) Lose();
 }
@@ -191,6 +201,7 @@ bool AlsaOutput::Writer::WaitForRoom() {
             return false;
         }
         if ((events & POLLNVAL) != 0) return false;
+        if (settlingWaits > 0) --settlingWaits;
     }
     // The device paces the writer: the clock's pacing starts over from what is queued now.
     const snd_pcm_sframes_t avail = snd_pcm_avail_update(device.pcm);
@@ -199,10 +210,12 @@ bool AlsaOutput::Writer::WaitForRoom() {
     return true;
 }
 
-// Never more than a buffer ahead of real time, whatever the device accepts.
-void AlsaOutput::Writer::PaceByClock() {
+// Never more than a buffer ahead of real time, whatever the device accepts; true if it slept.
+bool AlsaOutput::Writer::PaceByClock() {
     const std::int64_t dueNs = paceAnchorNs + FramesToNs(paceFrames - device.bufferFrames, device.rate);
-    if (dueNs > RunClock::MonotonicNanoseconds()) SleepUntilMonotonic(dueNs);
+    if (dueNs <= RunClock::MonotonicNanoseconds()) return false;
+    SleepUntilMonotonic(dueNs);
+    return true;
 }
 
 bool AlsaOutput::Writer::WritePeriod() {
