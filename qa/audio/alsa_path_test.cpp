@@ -128,9 +128,17 @@ TEST(AlsaThroughPulse, TonesWholeInPitchAndHeardAtHeldAlsoAfterAPause) {
     EXPECT_NEAR(sorted[sorted.size() / 2], 0.0, 15.0);
 }
 
-TEST(AlsaThroughPulse, ServerKilledMidRunSaysLostAndFinishesOnTime) {
+// The server killed (the plugin sees its connection end) or stopped (it simply never answers
+// again) while tones are queued: the timeline goes on as if they were heard, the closing line says
+// the device was lost, and Finish ends by its deadline even though the writer may be stuck inside
+// the plugin, waiting on a server that will not reply.
+class AlsaServerGone : public testing::TestWithParam<int> {};
+
+TEST_P(AlsaServerGone, SaysLostAndFinishesByItsDeadline) {
     const std::string daemon = Environment("ZELVORIA_TEST_PULSE_PID");
     if (daemon.empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
+    const auto daemonPid = static_cast<pid_t>(std::atoll(daemon.c_str()));
+    const int signal = GetParam();
 
     StderrCapture captured;
     const RunClock clock;
@@ -140,22 +148,39 @@ TEST(AlsaThroughPulse, ServerKilledMidRunSaysLostAndFinishesOnTime) {
     ScheduledTone last{};
     for (int hz = 100; hz <= 2000; hz += 100) {
         last = queue.Queue(DivisorFor(hz), PitDuration::Ticks(2));
-        if (hz == 600) kill(static_cast<pid_t>(std::atoll(daemon.c_str())), SIGKILL);
+        if (hz == 600) kill(daemonPid, signal);
     }
-    // The timeline goes on as if heard: a tone after the loss is "heard" at its start.
-    const ScheduledTone after = queue.Queue(DivisorFor(440), PitDuration::Ticks(1));
-    const std::int64_t lastEndNs = queue.MonotonicAt(after.end);
-    output->Finish(RunClock::MonotonicNanoseconds() + 2'000'000'000);
+    const PitInstant lastHeard = queue.AwaitHeard(last);
+    const std::int64_t finishFromNs = RunClock::MonotonicNanoseconds();
+    const std::int64_t deadlineNs = finishFromNs + 2'000'000'000;
+    output->Finish(deadlineNs);
     const std::int64_t finishedNs = RunClock::MonotonicNanoseconds();
+    const std::string closingLine = output->ClosingLine();
+    std::printf("server %s: Finish took %.1f ms of its 2000 ms\n", signal == SIGKILL ? "killed" : "stopped",
+                static_cast<double>(finishedNs - finishFromNs) / 1e6);
+    // The destructor after Finish must not wait on the writer either.
+    output.reset();
+    const std::int64_t destroyedNs = RunClock::MonotonicNanoseconds();
+    if (signal == SIGSTOP) kill(daemonPid, SIGCONT);  // so the script can stop it
 
     EXPECT_EQ(captured.Take(), "");
-    EXPECT_EQ(output->HeardAt(after), after.start);
-    EXPECT_EQ(output->ClosingLine(), "no se pudieron reproducir los tonos: se perdió el dispositivo de sonido");
-    // The loss is seen at the writer's next write (a few ms) or, at worst, by the one-second
-    // stall bound; either way Finish ends well before its own deadline.
-    EXPECT_LT(finishedNs, std::max(lastEndNs, finishedNs - 2'000'000'000) + 1'500'000'000);
-    (void)last;
+    EXPECT_EQ(closingLine, "no se pudieron reproducir los tonos: se perdió el dispositivo de sonido");
+    EXPECT_EQ(lastHeard, last.start) << "a tone queued after the loss is not waited for";
+    // The loss is known before Finish (a killed server at the writer's next call into the
+    // plugin, a stopped one by its one-second stall bound), so Finish only waits, briefly, for
+    // the writer to close the device, and leaves one stuck in the plugin: well within the half
+    // second in which the program's exits must end, whatever its deadline.
+    EXPECT_LT(finishedNs - finishFromNs, 500'000'000);
+    EXPECT_LT(destroyedNs - finishedNs, 50'000'000);
+    if (signal == SIGKILL) {
+        EXPECT_LT(finishedNs, queue.MonotonicAt(last.end) + 1'500'000'000);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pulse, AlsaServerGone, testing::Values(SIGKILL, SIGSTOP),
+                         [](const testing::TestParamInfo<int>& param) {
+                             return std::string(param.param == SIGKILL ? "Killed" : "Stopped");
+                         });
 
 // ALSA's null device takes every frame at once: without the clock's pacing the writer would spin.
 TEST(AlsaOnNullDevice, PacedByTheClockTimingKeptFinishOnTime) {

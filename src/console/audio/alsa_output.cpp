@@ -50,6 +50,8 @@ constexpr int kErrorsBeforeLost = 5;
 constexpr std::int64_t kStallNs = 1'000'000'000;
 constexpr std::int64_t kFinishPollNs = 2'000'000;
 constexpr std::int64_t kFinishBoundNs = 500'000'000;
+// Dropping and closing a device that answers takes milliseconds; one that does not is left.
+constexpr std::int64_t kCloseBoundNs = 200'000'000;
 constexpr int kWriterPriority = 10;
 constexpr std::size_t kMostDescriptors = 8;
 
@@ -203,9 +205,12 @@ bool AlsaOutput::Writer::WaitForRoom() {
         if ((events & POLLNVAL) != 0) return false;
         if (settlingWaits > 0) --settlingWaits;
     }
+    // A device that has taken nothing for so long has stopped answering (a server that hangs).
+    const std::int64_t nowNs = RunClock::MonotonicNanoseconds();
+    if (nowNs - lastWriteNs.load(std::memory_order_relaxed) > kStallNs) return false;
     // The device paces the writer: the clock's pacing starts over from what is queued now.
     const snd_pcm_sframes_t avail = snd_pcm_avail_update(device.pcm);
-    paceAnchorNs = RunClock::MonotonicNanoseconds();
+    paceAnchorNs = nowNs;
     paceFrames = avail >= 0 ? std::max<std::int64_t>(0, device.bufferFrames - avail) : 0;
     return true;
 }
@@ -354,10 +359,11 @@ void AlsaOutput::Finish(std::int64_t deadlineNs) {
     if (lost && toneAsked_ && failure_.empty()) failure_ = "se perdió el dispositivo de sonido";
     writer.stop.store(true, std::memory_order_release);
     writer.Wake();
+    const std::int64_t closeBy = std::min(deadlineNs, RunClock::MonotonicNanoseconds() + kCloseBoundNs);
     while (!writer.done.load(std::memory_order_acquire)) {
         const std::int64_t now = RunClock::MonotonicNanoseconds();
-        if (now >= deadlineNs) break;
-        SleepUntilMonotonic(std::min(now + kFinishPollNs, deadlineNs));
+        if (now >= closeBy) break;
+        SleepUntilMonotonic(std::min(now + kFinishPollNs, closeBy));
     }
     // A writer still inside the device (a hung server behind a plugin) is left to it: it was
     // detached and holds its own share of everything it touches.
