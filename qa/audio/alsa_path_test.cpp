@@ -104,7 +104,13 @@ TEST(AlsaThroughPulse, TonesWholeInPitchAndHeardAtHeldAlsoAfterAPause) {
     EXPECT_EQ(figures.sampleRate, kRate);
     EXPECT_EQ(figures.underflows, 0);
     EXPECT_EQ(figures.lateTones, 0);
-    EXPECT_EQ(figures.longestHoldTicks, 1) << "a local server's delay is well under a tick";
+    // A local server's delay is well under a tick. Waking from a pause may take longer: the
+    // plugin's new stream waits for the server's next pull, which an idle null sink makes up to
+    // ~50 ms later, and that stretch alone is then held two ticks.
+    for (std::size_t i = 0; i < played.size(); ++i) {
+        const bool afterPause = i > 0 && played[i].tones.front().start - played[i - 1].tones.back().end > PitDuration::FromSeconds(1.0);
+        EXPECT_LE(played[i].heard - played[i].tones.front().start, PitDuration::Ticks(afterPause ? 2 : 1)) << "stretch " << i;
+    }
     EXPECT_GE(figures.pauses, 2);
 
     const std::vector<double> delaysMs =
