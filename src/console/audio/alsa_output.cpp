@@ -16,7 +16,9 @@
 
 #include "console/audio/alsa_device.hpp"
 #include "console/audio/monotonic_sleep.hpp"
+#include "console/audio/player_figures.hpp"
 #include "console/audio/quiet_audio_libraries.hpp"
+#include "console/audio/report_thresholds.hpp"
 #include "console/audio/tone_player.hpp"
 
 namespace zelvoria {
@@ -26,12 +28,6 @@ namespace {
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 // The first reports after a start may run ahead of the device while its 20 ms buffer fills.
 constexpr std::int64_t kPrimingNs = 50'000'000;
-// A plugin in front of a sound server reports its delay with a few milliseconds of wander; a
-// kernel device (directly or through dmix) reports it exactly.
-constexpr std::int64_t kServerNudgeThresholdNs = 5'000'000;
-constexpr std::int64_t kHardwareNudgeThresholdNs = 200'000;
-constexpr std::int64_t kServerStallThresholdNs = 30'000'000;
-constexpr std::int64_t kHardwareStallThresholdNs = 10'000'000;
 // Nothing due for this long: the PCM is dropped and the writer sleeps.
 constexpr PitDuration kQuietBeforePause = PitDuration::FromNanoseconds(1'000'000'000);
 // Bounds on every wait of the writer, so a stop is seen even if a wake-up were lost.
@@ -55,6 +51,10 @@ constexpr std::int64_t kCloseBoundNs = 200'000'000;
 constexpr int kWriterPriority = 10;
 constexpr std::size_t kMostDescriptors = 8;
 
+ReportThresholds ReportsOf(snd_pcm_t* pcm) {
+    return snd_pcm_type(pcm) == SND_PCM_TYPE_IOPLUG ? kServerReports : kHardwareReports;
+}
+
 std::int64_t FramesToNs(std::int64_t frames, int rate) { return frames * kNsPerSecond / rate; }
 
 }  // namespace
@@ -63,9 +63,8 @@ struct AlsaOutput::Writer {
     Writer(const AlsaDevice& opened, const RunClock& runClock)
         : device(opened),
           clock(runClock),
-          player(opened.rate, clock, kPrimingNs,
-                 snd_pcm_type(opened.pcm) == SND_PCM_TYPE_IOPLUG ? kServerNudgeThresholdNs : kHardwareNudgeThresholdNs,
-                 snd_pcm_type(opened.pcm) == SND_PCM_TYPE_IOPLUG ? kServerStallThresholdNs : kHardwareStallThresholdNs),
+          // An external plugin (pulse, jack) stands for a sound server; dmix and hw are the kernel's.
+          player(opened.rate, clock, kPrimingNs, ReportsOf(opened.pcm).nudgeNs, ReportsOf(opened.pcm).stallNs),
           wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
           samples(static_cast<std::size_t>(opened.periodFrames * opened.channels)),
           shorts(opened.floatSamples ? 0 : samples.size()),
@@ -379,15 +378,7 @@ void AlsaOutput::CollectFigures() {
     figures_.worstCallbackMs = static_cast<double>(writer.worstPeriodNs.load()) / 1e6;
     // The player's own counters belong to the writer thread: read only once it has ended.
     if (!writer.done.load(std::memory_order_acquire)) return;
-    const TonePlayer::Counters counters = writer.player.GetCounters();
-    figures_.stretches = counters.stretches;
-    figures_.lastHoldTicks = counters.lastHoldTicks;
-    figures_.longestHoldTicks = counters.longestHoldTicks;
-    figures_.nudges = counters.clock.nudges;
-    figures_.reanchors = counters.clock.reanchors;
-    figures_.worstClockErrorMs = counters.clock.worstErrorMs;
-    figures_.lateTones = counters.lateTones;
-    figures_.tonesDropped = counters.tonesDropped;
+    AddPlayerCounters(figures_, writer.player.GetCounters());
 }
 
 std::string AlsaOutput::ClosingLine() const {
