@@ -26,6 +26,14 @@ namespace {
 
 constexpr int kRate = MonitorRecorder::kRate;
 
+// Under ThreadSanitizer every instruction costs several times more and its runtime's own thread
+// wakes about ten times a second: the process's costs say nothing about the client's there.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kCostsMeasurable = false;
+#else
+constexpr bool kCostsMeasurable = true;
+#endif
+
 std::int32_t DivisorFor(int hz) { return static_cast<std::int32_t>(kPitchClockHz / hz); }
 
 std::string Environment(const char* name) {
@@ -230,10 +238,12 @@ TEST(AlsaOnNullDevice, PacedByTheClockTimingKeptFinishOnTime) {
     EXPECT_EQ(output->ClosingLine(), "");
     // Writing a 5 ms period costs microseconds: a few tenths of a percent of a core in all; 5 %
     // keeps a loaded machine's scheduling noise clear of the ~95 % of a writer that spins.
-    EXPECT_LT(tonesPercent, 5.0);
     // Asleep, only the bounded two-second wait wakes the writer, and this thread's own sleep.
-    EXPECT_LT(asleepPercent, 0.1);
-    EXPECT_LE(asleepWakeups, 10);
+    if (kCostsMeasurable) {
+        EXPECT_LT(tonesPercent, 5.0);
+        EXPECT_LT(asleepPercent, 0.1);
+        EXPECT_LE(asleepWakeups, 10);
+    }
     // Timing kept: whole-tick holds (the null device's "delay" is the buffer the clock lets it
     // have, 20 ms, so one tick), the woken tone placed and the end of the run on time.
     EXPECT_EQ(heard - tones.front().start, PitDuration::Ticks(1));
@@ -278,8 +288,10 @@ TEST(AlsaAsleep, CpuAndWakeupsWhilePausedThenATone) {
     EXPECT_GE(output->Figures().pauses, 1);
     // 3 s at the goal's rate would be 15 wake-ups; the writer's bounded wait makes 1 or 2, this
     // thread's sleep 1, and the pulse plugin's own thread whatever its library wakes it for.
-    EXPECT_LE(wakeups, 15);
-    EXPECT_LT(percent, 0.1);
+    if (kCostsMeasurable) {
+        EXPECT_LE(wakeups, 15);
+        EXPECT_LT(percent, 0.1);
+    }
     EXPECT_LT(decidedMs, 100.0);
     EXPECT_EQ((heard - woken.start).count % kPitPerTick, 0);
 }
