@@ -15,13 +15,12 @@
 
 #include "console/audio/portaudio_tone_output.hpp"
 #include "monitor_recorder.hpp"
+#include "program_queue.hpp"
+#include "recorded_stretches.hpp"
 #include "stderr_capture.hpp"
-#include "tone_analysis.hpp"
 
 namespace zelvoria {
 namespace {
-
-using audio_analysis::FindStretches;
 
 constexpr int kRate = MonitorRecorder::kRate;
 
@@ -32,51 +31,22 @@ std::string TestSink() {
     return sink == nullptr ? std::string() : std::string(sink);
 }
 
-// Hands tones to the output the way the program's queue does: a tone is queued when the queue has
-// room (at most two waiting besides the one sounding), and starts when the one before it ends, or
-// at once if nothing sounds.
+// The output with the queue that hands it tones as the program's does.
 class Player {
 public:
-    Player() : output_(clock_) {}
+    Player() : output_(clock_), queue_(clock_, output_) {}
 
     PitInstant Now() const { return clock_.Now(); }
     std::int64_t ZeroNs() const { return clock_.ZeroNanoseconds(); }
-    void SleepUntil(PitInstant t) const {
-        const std::int64_t waitNs = (t - Now()).Nanoseconds();
-        if (waitNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
-    }
-    ScheduledTone Queue(std::int32_t divisor, PitDuration length) {
-        if (queued_.size() >= 3) SleepUntil(queued_[queued_.size() - 3].end);
-        const PitInstant now = Now();
-        const PitInstant start = !queued_.empty() && queued_.back().end > now ? queued_.back().end : now;
-        const ScheduledTone tone{start, start + length, divisor};
-        output_.ToneScheduled(tone);
-        queued_.push_back(tone);
-        return tone;
-    }
-    // When the output says `tone` is heard, asked as the console asks: again until it is decided.
-    PitInstant AwaitHeard(const ScheduledTone& tone) {
-        for (;;) {
-            if (const auto heard = output_.HeardAt(tone)) return *heard;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    void SleepUntil(PitInstant t) const { queue_.SleepUntil(t); }
+    ScheduledTone Queue(std::int32_t divisor, PitDuration length) { return queue_.Queue(divisor, length); }
+    PitInstant AwaitHeard(const ScheduledTone& tone) { return queue_.AwaitHeard(tone); }
     PortAudioToneOutput& Output() { return output_; }
 
 private:
     RunClock clock_;
     PortAudioToneOutput output_;
-    std::vector<ScheduledTone> queued_;
-};
-
-std::int64_t FramesOf(const ScheduledTone& tone) {
-    auto frameOf = [](PitInstant t) { return (t.count * kRate + kPitHz - 1) / kPitHz; };
-    return frameOf(tone.end) - frameOf(tone.start);
-}
-
-struct Played {
-    std::vector<ScheduledTone> tones;  // one stretch of sound: tones back to back
-    PitInstant heard{};                // when the output said its first tone is heard
+    ProgramQueue queue_;
 };
 
 TEST(RealAudioPath, TonesArriveWholeInPitchInOrderCleanAndAfterOneConstantDelay) {
@@ -89,7 +59,7 @@ TEST(RealAudioPath, TonesArriveWholeInPitchInOrderCleanAndAfterOneConstantDelay)
     StderrCapture captured;
     Player player;
     const std::int64_t zeroNs = player.ZeroNs();
-    std::vector<Played> stretches;
+    std::vector<PlayedStretch> stretches;
 
     // The results table's beep, once the stream has settled (as it has long before the program's
     // first tone, which follows a key press).
@@ -99,7 +69,7 @@ TEST(RealAudioPath, TonesArriveWholeInPitchInOrderCleanAndAfterOneConstantDelay)
     // A few steps of the hearing sweep, low and high, paced by the queue.
     player.SleepUntil(PitInstant{kPitHz * 22 / 10});
     {
-        Played sweep;
+        PlayedStretch sweep;
         const struct { int hz; int ticks; } steps[] = {{100, 2}, {200, 2}, {300, 2}, {14000, 2},
                                                        {14100, 5}, {15000, 5}, {20000, 5}};
         for (const auto& step : steps) {
@@ -128,42 +98,9 @@ TEST(RealAudioPath, TonesArriveWholeInPitchInOrderCleanAndAfterOneConstantDelay)
     EXPECT_EQ(figures.reanchors, 0);
     EXPECT_EQ(figures.lateTones, 0);
 
-    const auto found = FindStretches(recording);
-    std::string foundText;
-    for (const auto& stretch : found) {
-        foundText += " " + std::to_string(stretch.begin) + "+" + std::to_string(stretch.Length());
-    }
-    ASSERT_EQ(found.size(), stretches.size()) << "stretches recorded:" << foundText;
-    std::vector<double> delaysMs;
-    for (std::size_t i = 0; i < stretches.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "stretch " << i);
-        const Played& played = stretches[i];
-        const double onsetNs = static_cast<double>(recorder.FirstFrameNs()) + static_cast<double>(found[i].begin) * 1e9 / kRate;
-        // Each stretch is held back by whole ticks; what is left is the error of the placement.
-        const PitDuration hold = played.heard - played.tones.front().start;
-        EXPECT_EQ(hold.count % kPitPerTick, 0);
-        EXPECT_GE(hold, PitDuration::Ticks(1));
-        delaysMs.push_back((onsetNs - static_cast<double>(zeroNs + (played.heard - PitInstant{}).Nanoseconds())) / 1e6);
-
-        // Lengths to the sample, give or take the odd one-frame correction of the clock.
-        std::int64_t expected = 0;
-        for (const ScheduledTone& tone : played.tones) expected += FramesOf(tone);
-        EXPECT_NEAR(static_cast<double>(found[i].Length()), static_cast<double>(expected), 3.0);
-
-        std::size_t toneBegin = found[i].begin;
-        for (const ScheduledTone& tone : played.tones) {
-            const auto frames = static_cast<std::size_t>(FramesOf(tone));
-            const std::size_t trim = kRate / 250;  // past ramps and a possible one-frame shift
-            const std::span<const float> inside(recording.data() + toneBegin + trim, frames - 2 * trim);
-            const double pitch = tone.PitchHz();
-            EXPECT_NEAR(audio_analysis::MeasureFrequency(inside, kRate, pitch), pitch, pitch * 1e-4) << pitch;
-            const auto floor = audio_analysis::MeasureFloor(inside, kRate, pitch);
-            if (pitch > 14500) {
-                EXPECT_GE(floor.fundamentalDb - audio_analysis::StrongestBelowDb(inside, kRate, pitch), 100.0) << pitch;
-            }
-            toneBegin += frames;
-        }
-    }
+    const std::vector<double> delaysMs =
+        CheckRecordedStretches(recording, kRate, recorder.FirstFrameNs(), zeroNs, stretches);
+    ASSERT_EQ(delaysMs.size(), stretches.size());
     const auto [low, high] = std::minmax_element(delaysMs.begin(), delaysMs.end());
     std::printf("onset in the sink against the moment the output said it is heard: %.2f to %.2f ms "
                 "(device delay %.2f ms, longest hold %d ticks, %lld nudges)\n",

@@ -1,5 +1,6 @@
 #include "console/audio/open_sound_output.hpp"
 
+#include "console/audio/alsa_output.hpp"
 #include "console/audio/background_opened_output.hpp"
 #include "console/audio/portaudio_tone_output.hpp"
 
@@ -7,6 +8,8 @@ namespace zelvoria {
 
 std::unique_ptr<SoundOutput> OpenSoundOutput(const RunClock& runClock) {
     return std::make_unique<BackgroundOpenedOutput>(runClock, [&runClock]() -> std::unique_ptr<SoundOutput> {
+        std::string whyNot;
+        if (auto alsa = AlsaOutput::Open(runClock, whyNot)) return alsa;
         return std::make_unique<PortAudioToneOutput>(runClock);
     });
 }

@@ -10,7 +10,9 @@
 #include <limits>
 #include <optional>
 
+#include "console/audio/player_figures.hpp"
 #include "console/audio/quiet_audio_libraries.hpp"
+#include "console/audio/report_thresholds.hpp"
 #include "console/audio/stream_choice.hpp"
 #include "console/audio/tone_player.hpp"
 
@@ -27,12 +29,6 @@ constexpr std::int64_t kFinishBoundNs = 500'000'000;
 // No callback for this long while the stream should run: the device is gone.
 constexpr std::int64_t kStallNs = 1'000'000'000;
 constexpr std::int64_t kFinishPollNs = 2'000'000;
-// A sound server's latency reports wander by a few milliseconds, and its plugin wakes the audio
-// thread unevenly; hardware's reports are exact and its wake-ups regular.
-constexpr std::int64_t kServerNudgeThresholdNs = 5'000'000;
-constexpr std::int64_t kHardwareNudgeThresholdNs = 200'000;
-constexpr std::int64_t kServerStallThresholdNs = 30'000'000;
-constexpr std::int64_t kHardwareStallThresholdNs = 10'000'000;
 
 std::int64_t ToNs(double seconds) { return std::llround(seconds * static_cast<double>(kNsPerSecond)); }
 
@@ -54,9 +50,8 @@ std::string Reason(const std::string& what, PaError error) {
 // Everything the audio callback touches.
 struct PortAudioToneOutput::Stream {
     Stream(int sampleRate, int channelCount, const RunClock& runClock, bool soundServer)
-        : player(sampleRate, runClock, kPrimingNs,
-                 soundServer ? kServerNudgeThresholdNs : kHardwareNudgeThresholdNs,
-                 soundServer ? kServerStallThresholdNs : kHardwareStallThresholdNs),
+        : player(sampleRate, runClock, kPrimingNs, (soundServer ? kServerReports : kHardwareReports).nudgeNs,
+                 (soundServer ? kServerReports : kHardwareReports).stallNs),
           channels(channelCount) {}
 
     PaStream* pa = nullptr;
@@ -204,19 +199,11 @@ void PortAudioToneOutput::Finish(std::int64_t deadlineNs) {
         }
         Pa_CloseStream(stream.pa);
 
-        const TonePlayer::Counters counters = stream.player.GetCounters();
         figures_.playing = true;
         figures_.callbacks = stream.callbacks.load();
         figures_.underflows = stream.underflows.load();
-        figures_.stretches = counters.stretches;
-        figures_.lastHoldTicks = counters.lastHoldTicks;
-        figures_.longestHoldTicks = counters.longestHoldTicks;
-        figures_.nudges = counters.clock.nudges;
-        figures_.reanchors = counters.clock.reanchors;
-        figures_.worstClockErrorMs = counters.clock.worstErrorMs;
         figures_.worstCallbackMs = static_cast<double>(stream.worstCallbackNs.load()) / 1e6;
-        figures_.lateTones = counters.lateTones;
-        figures_.tonesDropped = counters.tonesDropped;
+        AddPlayerCounters(figures_, stream.player.GetCounters());
     }
     if (paInitialised_) Pa_Terminate();
     paInitialised_ = false;

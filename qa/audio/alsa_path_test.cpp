@@ -1,0 +1,300 @@
+// The ALSA client on the default PCM, constructed directly. CTest points ALSA_CONFIG_PATH at a
+// configuration of the test's own (never the user's files):
+// - alsa_pulse.conf: the default PCM is the pulse plugin, playing to a private PulseAudio daemon
+//   (with_private_pulse.sh) whose null sink's monitor is recorded;
+// - alsa_null.conf: the default PCM is ALSA's null device, which never makes a writer wait.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/audio/alsa_output.hpp"
+#include "measure/proc_stats.hpp"
+#include "monitor_recorder.hpp"
+#include "program_queue.hpp"
+#include "recorded_stretches.hpp"
+#include "stderr_capture.hpp"
+
+namespace zelvoria {
+namespace {
+
+constexpr int kRate = MonitorRecorder::kRate;
+
+// Under ThreadSanitizer every instruction costs several times more and its runtime's own thread
+// wakes about ten times a second: the process's costs say nothing about the client's there.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kCostsMeasurable = false;
+#else
+constexpr bool kCostsMeasurable = true;
+#endif
+
+std::int32_t DivisorFor(int hz) { return static_cast<std::int32_t>(kPitchClockHz / hz); }
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+std::unique_ptr<AlsaOutput> OpenOrFail(const RunClock& clock) {
+    std::string whyNot;
+    auto output = AlsaOutput::Open(clock, whyNot);
+    EXPECT_NE(output, nullptr) << whyNot;
+    return output;
+}
+
+// Processor time and voluntary wake-ups of every thread of this process over a stretch of time.
+class ProcessUse {
+public:
+    ProcessUse() : from_(bench::ReadAccount(getpid())), fromNs_(RunClock::MonotonicNanoseconds()) {}
+    double CorePercent() const {
+        const double seconds = static_cast<double>(RunClock::MonotonicNanoseconds() - fromNs_) / 1e9;
+        return (bench::ReadAccount(getpid()).runSeconds - from_.runSeconds) / seconds * 100.0;
+    }
+    std::int64_t Wakeups() const { return bench::ReadAccount(getpid()).allWakeups - from_.allWakeups; }
+
+private:
+    bench::ProcessAccount from_;
+    std::int64_t fromNs_;
+};
+
+TEST(AlsaThroughPulse, TonesWholeInPitchAndHeardAtHeldAlsoAfterAPause) {
+    const std::string sink = Environment("ZELVORIA_TEST_SINK");
+    if (sink.empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
+
+    MonitorRecorder recorder(sink);
+    ASSERT_TRUE(recorder.WaitForFrames(kRate / 5)) << "parec records nothing";
+    StderrCapture captured;
+    const RunClock clock;
+    auto output = OpenOrFail(clock);
+    ASSERT_NE(output, nullptr);
+    ProgramQueue queue(clock, *output);
+    std::vector<PlayedStretch> played;
+    auto single = [&](int hz, PitDuration length) {
+        played.push_back({{queue.Queue(DivisorFor(hz), length)}});
+        played.back().heard = queue.AwaitHeard(played.back().tones.front());
+    };
+
+    // The first tone soon after the start, while the stream still settles.
+    queue.SleepUntil(PitInstant{kPitHz * 3 / 10});
+    single(1193, PitDuration::ToneGrains(144));
+    // A few steps of the hearing sweep, low and high, paced by the queue.
+    queue.SleepUntil(played.back().tones.back().end + PitDuration::FromSeconds(0.3));
+    {
+        PlayedStretch sweep;
+        const struct { int hz; int ticks; } steps[] = {{100, 2}, {200, 2}, {300, 2}, {14000, 2},
+                                                       {14100, 5}, {15000, 5}, {20000, 5}};
+        for (const auto& step : steps) {
+            sweep.tones.push_back(queue.Queue(DivisorFor(step.hz), PitDuration::Ticks(step.ticks)));
+            if (sweep.tones.size() == 1) sweep.heard = queue.AwaitHeard(sweep.tones.front());
+        }
+        played.push_back(sweep);
+    }
+    // Reflex stimuli at uneven moments, each queued while nothing sounds; the long gaps let the
+    // stream fall asleep (it pauses after a second of quiet) so the next tone wakes it.
+    for (double gap : {0.4, 2.2, 0.37, 0.52, 1.9, 0.45}) {
+        queue.SleepUntil(played.back().tones.back().end + PitDuration::FromSeconds(gap));
+        single(1000, PitDuration::Ticks(1));
+    }
+    output->Finish(RunClock::MonotonicNanoseconds() + 5'000'000'000);
+    const std::string chatter = captured.Take();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::vector<float> recording = recorder.Stop();
+    const SoundFigures figures = output->Figures();
+
+    EXPECT_EQ(chatter, "");
+    EXPECT_EQ(output->ClosingLine(), "");
+    EXPECT_EQ(figures.sampleRate, kRate);
+    EXPECT_EQ(figures.underflows, 0);
+    EXPECT_EQ(figures.lateTones, 0);
+    // A local server's delay is well under a tick. Waking from a pause may take longer: the
+    // plugin's new stream waits for the server's next pull, which an idle null sink makes up to
+    // ~50 ms later, and that stretch alone is then held two ticks.
+    for (std::size_t i = 0; i < played.size(); ++i) {
+        const bool afterPause = i > 0 && played[i].tones.front().start - played[i - 1].tones.back().end > PitDuration::FromSeconds(1.0);
+        EXPECT_LE(played[i].heard - played[i].tones.front().start, PitDuration::Ticks(afterPause ? 2 : 1)) << "stretch " << i;
+    }
+    EXPECT_GE(figures.pauses, 2);
+
+    const std::vector<double> delaysMs =
+        CheckRecordedStretches(recording, kRate, recorder.FirstFrameNs(), clock.ZeroNanoseconds(), played);
+    ASSERT_EQ(delaysMs.size(), played.size());
+    std::vector<double> sorted = delaysMs;
+    std::sort(sorted.begin(), sorted.end());
+    std::string each;
+    for (double ms : delaysMs) each += " " + std::to_string(ms).substr(0, 6);
+    std::printf("onset in the sink against HeardAt (ms):%s; median %.2f, spread %.2f; device delay %.2f ms, "
+                "open %.2f ms, %lld pauses, %lld nudges, %lld reanchors\n",
+                each.c_str(), sorted[sorted.size() / 2], sorted.back() - sorted.front(), figures.deviceDelayMs,
+                figures.openMs, static_cast<long long>(figures.pauses), static_cast<long long>(figures.nudges),
+                static_cast<long long>(figures.reanchors));
+    // Every stretch, the ones woken from a pause included, shares one recorder clock, so their
+    // differences are the client's own error: the pulse plugin's delay reports wander by about a
+    // millisecond (its interpolated latency, updated every few ms), hence 2 ms between extremes.
+    EXPECT_LT(sorted.back() - sorted.front(), 2.0);
+    // The recorder's frame 0 is known only to within parec's block latency (up to ~10 ms late
+    // here), so the absolute placement is checked within that.
+    EXPECT_NEAR(sorted[sorted.size() / 2], 0.0, 15.0);
+}
+
+// The server killed (the plugin sees its connection end) or stopped (it simply never answers
+// again) while tones are queued: the timeline goes on as if they were heard, the closing line says
+// the device was lost, and Finish ends by its deadline even though the writer may be stuck inside
+// the plugin, waiting on a server that will not reply.
+class AlsaServerGone : public testing::TestWithParam<int> {};
+
+TEST_P(AlsaServerGone, SaysLostAndFinishesByItsDeadline) {
+    const std::string daemon = Environment("ZELVORIA_TEST_PULSE_PID");
+    if (daemon.empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
+    const auto daemonPid = static_cast<pid_t>(std::atoll(daemon.c_str()));
+    const int signal = GetParam();
+
+    StderrCapture captured;
+    const RunClock clock;
+    auto output = OpenOrFail(clock);
+    ASSERT_NE(output, nullptr);
+    ProgramQueue queue(clock, *output);
+    ScheduledTone last{};
+    for (int hz = 100; hz <= 2000; hz += 100) {
+        last = queue.Queue(DivisorFor(hz), PitDuration::Ticks(2));
+        if (hz == 600) kill(daemonPid, signal);
+    }
+    const PitInstant lastHeard = queue.AwaitHeard(last);
+    const std::int64_t finishFromNs = RunClock::MonotonicNanoseconds();
+    const std::int64_t deadlineNs = finishFromNs + 2'000'000'000;
+    output->Finish(deadlineNs);
+    const std::int64_t finishedNs = RunClock::MonotonicNanoseconds();
+    const std::string closingLine = output->ClosingLine();
+    std::printf("server %s: Finish took %.1f ms of its 2000 ms\n", signal == SIGKILL ? "killed" : "stopped",
+                static_cast<double>(finishedNs - finishFromNs) / 1e6);
+    // The destructor after Finish must not wait on the writer either.
+    output.reset();
+    const std::int64_t destroyedNs = RunClock::MonotonicNanoseconds();
+    if (signal == SIGSTOP) kill(daemonPid, SIGCONT);  // so the script can stop it
+
+    EXPECT_EQ(captured.Take(), "");
+    EXPECT_EQ(closingLine, "no se pudieron reproducir los tonos: se perdió el dispositivo de sonido");
+    EXPECT_EQ(lastHeard, last.start) << "a tone queued after the loss is not waited for";
+    // The loss is known before Finish (a killed server at the writer's next call into the
+    // plugin, a stopped one by its one-second stall bound), so Finish only waits, briefly, for
+    // the writer to close the device, and leaves one stuck in the plugin: well within the half
+    // second in which the program's exits must end, whatever its deadline.
+    EXPECT_LT(finishedNs - finishFromNs, 500'000'000);
+    EXPECT_LT(destroyedNs - finishedNs, 50'000'000);
+    if (signal == SIGKILL) {
+        EXPECT_LT(finishedNs, queue.MonotonicAt(last.end) + 1'500'000'000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pulse, AlsaServerGone, testing::Values(SIGKILL, SIGSTOP),
+                         [](const testing::TestParamInfo<int>& param) {
+                             return std::string(param.param == SIGKILL ? "Killed" : "Stopped");
+                         });
+
+// ALSA's null device takes every frame at once: without the clock's pacing the writer would spin.
+TEST(AlsaOnNullDevice, PacedByTheClockTimingKeptFinishOnTime) {
+    if (Environment("ZELVORIA_TEST_ALSA_NULL").empty()) GTEST_SKIP() << "run with alsa_null.conf";
+    StderrCapture captured;
+    const RunClock clock;
+    auto output = OpenOrFail(clock);
+    ASSERT_NE(output, nullptr);
+    ProgramQueue queue(clock, *output);
+
+    // Two seconds of back-to-back tones.
+    const ProcessUse withTones;
+    std::vector<ScheduledTone> tones;
+    const PitInstant toneUntil = queue.Now() + PitDuration::FromSeconds(2.0);
+    tones.push_back(queue.Queue(DivisorFor(880), PitDuration::Ticks(2)));
+    const PitInstant heard = queue.AwaitHeard(tones.front());
+    while (tones.back().end < toneUntil) tones.push_back(queue.Queue(DivisorFor(880), PitDuration::Ticks(2)));
+    queue.SleepUntil(tones.back().end);
+    const double tonesPercent = withTones.CorePercent();
+
+    // Then quiet: a second until the pause, two seconds measured asleep.
+    queue.SleepUntil(tones.back().end + PitDuration::FromSeconds(1.2));
+    const ProcessUse asleep;
+    queue.SleepUntil(tones.back().end + PitDuration::FromSeconds(3.2));
+    const double asleepPercent = asleep.CorePercent();
+    const std::int64_t asleepWakeups = asleep.Wakeups();
+
+    // A tone after the pause, then the end of the run.
+    const ScheduledTone woken = queue.Queue(DivisorFor(660), PitDuration::Ticks(3));
+    const PitInstant wokenHeard = queue.AwaitHeard(woken);
+    const std::int64_t finishFromNs = RunClock::MonotonicNanoseconds();
+    output->Finish(finishFromNs + 2'000'000'000);
+    const std::int64_t finishedNs = RunClock::MonotonicNanoseconds();
+    const SoundFigures figures = output->Figures();
+    std::printf("null device: %.2f %% of a core with tones, %.3f %% and %lld wake-ups in 2 s asleep; "
+                "open %.2f ms; holds %d/%d ticks\n",
+                tonesPercent, asleepPercent, static_cast<long long>(asleepWakeups), figures.openMs,
+                figures.lastHoldTicks, figures.longestHoldTicks);
+
+    EXPECT_EQ(captured.Take(), "");
+    EXPECT_EQ(output->ClosingLine(), "");
+    // Writing a 5 ms period costs microseconds: a few tenths of a percent of a core in all; 5 %
+    // keeps a loaded machine's scheduling noise clear of the ~95 % of a writer that spins.
+    // Asleep, only the bounded two-second wait wakes the writer, and this thread's own sleep.
+    if (kCostsMeasurable) {
+        EXPECT_LT(tonesPercent, 5.0);
+        EXPECT_LT(asleepPercent, 0.1);
+        EXPECT_LE(asleepWakeups, 10);
+    }
+    // Timing kept: whole-tick holds (the null device's "delay" is the buffer the clock lets it
+    // have, 20 ms, so one tick), the woken tone placed and the end of the run on time.
+    EXPECT_EQ(heard - tones.front().start, PitDuration::Ticks(1));
+    EXPECT_EQ((wokenHeard - woken.start).count % kPitPerTick, 0);
+    EXPECT_LE(wokenHeard - woken.start, PitDuration::Ticks(2));
+    const std::int64_t heardEndNs = queue.MonotonicAt(woken.end + (wokenHeard - woken.start));
+    EXPECT_GE(finishedNs, heardEndNs - 25'000'000);
+    EXPECT_LT(finishedNs, heardEndNs + 100'000'000);
+    EXPECT_GE(figures.pauses, 1);
+    EXPECT_EQ(figures.underflows, 0);
+}
+
+// Between tones the writer sleeps on its own wake-up descriptor: whatever the device, almost
+// nothing runs (the product's goal: 0.1 % of a core and 50 wake-ups in 10 s), and a tone wakes it.
+TEST(AlsaAsleep, CpuAndWakeupsWhilePausedThenATone) {
+    const bool throughPulse = !Environment("ZELVORIA_TEST_SINK").empty();
+    if (!throughPulse && Environment("ZELVORIA_TEST_ALSA_NULL").empty()) GTEST_SKIP() << "needs a test configuration";
+    StderrCapture captured;
+    const RunClock clock;
+    auto output = OpenOrFail(clock);
+    ASSERT_NE(output, nullptr);
+    ProgramQueue queue(clock, *output);
+    const ScheduledTone first = queue.Queue(DivisorFor(1000), PitDuration::Ticks(1));
+    queue.AwaitHeard(first);
+    queue.SleepUntil(first.end + PitDuration::FromSeconds(1.5));
+
+    const ProcessUse paused;
+    queue.SleepUntil(first.end + PitDuration::FromSeconds(4.5));
+    const double percent = paused.CorePercent();
+    const std::int64_t wakeups = paused.Wakeups();
+
+    const ScheduledTone woken = queue.Queue(DivisorFor(1000), PitDuration::Ticks(1));
+    const std::int64_t askedNs = RunClock::MonotonicNanoseconds();
+    const PitInstant heard = queue.AwaitHeard(woken);
+    const double decidedMs = static_cast<double>(RunClock::MonotonicNanoseconds() - askedNs) / 1e6;
+    output->Finish(RunClock::MonotonicNanoseconds() + 2'000'000'000);
+    std::printf("%s: paused 3 s: %.4f %% of a core, %lld wake-ups; the woken tone decided in %.2f ms, hold %lld ticks\n",
+                throughPulse ? "pulse plugin" : "null device", percent, static_cast<long long>(wakeups), decidedMs,
+                static_cast<long long>((heard - woken.start).count / kPitPerTick));
+
+    EXPECT_EQ(captured.Take(), "");
+    EXPECT_GE(output->Figures().pauses, 1);
+    // 3 s at the goal's rate would be 15 wake-ups; the writer's bounded wait makes 1 or 2, this
+    // thread's sleep 1, and the pulse plugin's own thread whatever its library wakes it for.
+    if (kCostsMeasurable) {
+        EXPECT_LE(wakeups, 15);
+        EXPECT_LT(percent, 0.1);
+    }
+    EXPECT_LT(decidedMs, 100.0);
+    EXPECT_EQ((heard - woken.start).count % kPitPerTick, 0);
+}
+
+}  // namespace
+}  // namespace zelvoria

@@ -1,0 +1,24 @@
+#pragma once
+// Checks a recording of a sink's monitor against the stretches of tones handed to a sound output:
+// one stretch recorded for each, held back by whole ticks, each tone whole (to a few frames) and
+// in pitch, the highest ones clean. Returns each stretch's onset in the recording against the
+// moment the output said it is heard, in milliseconds, for the caller's timing checks.
+
+#include <cstdint>
+#include <vector>
+
+#include "console/tone_timeline.hpp"
+
+namespace zelvoria {
+
+struct PlayedStretch {
+    std::vector<ScheduledTone> tones;  // back to back
+    PitInstant heard{};                // when the output said its first tone is heard
+};
+
+// `firstFrameNs`: CLOCK_MONOTONIC of the recording's frame 0; `zeroNs`: of run instant zero.
+std::vector<double> CheckRecordedStretches(const std::vector<float>& recording, int rate,
+                                           std::int64_t firstFrameNs, std::int64_t zeroNs,
+                                           const std::vector<PlayedStretch>& played);
+
+}  // namespace zelvoria
