@@ -15,6 +15,7 @@
 
 #include "console/audio/portaudio_tone_output.hpp"
 #include "monitor_recorder.hpp"
+#include "program_queue.hpp"
 #include "stderr_capture.hpp"
 #include "tone_analysis.hpp"
 
@@ -32,47 +33,25 @@ std::string TestSink() {
     return sink == nullptr ? std::string() : std::string(sink);
 }
 
-// Hands tones to the output the way the program's queue does: a tone is queued when the queue has
-// room (at most two waiting besides the one sounding), and starts when the one before it ends, or
-// at once if nothing sounds.
+// The output with the program's queue in front of it.
 class Player {
 public:
-    Player() : output_(clock_) {}
+    Player() : output_(clock_), queue_(clock_, output_) {}
 
     PitInstant Now() const { return clock_.Now(); }
     std::int64_t ZeroNs() const { return clock_.ZeroNanoseconds(); }
-    void SleepUntil(PitInstant t) const {
-        const std::int64_t waitNs = (t - Now()).Nanoseconds();
-        if (waitNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
-    }
-    ScheduledTone Queue(std::int32_t divisor, PitDuration length) {
-        if (queued_.size() >= 3) SleepUntil(queued_[queued_.size() - 3].end);
-        const PitInstant now = Now();
-        const PitInstant start = !queued_.empty() && queued_.back().end > now ? queued_.back().end : now;
-        const ScheduledTone tone{start, start + length, divisor};
-        output_.ToneScheduled(tone);
-        queued_.push_back(tone);
-        return tone;
-    }
-    // When the output says `tone` is heard, asked as the console asks: again until it is decided.
-    PitInstant AwaitHeard(const ScheduledTone& tone) {
-        for (;;) {
-            if (const auto heard = output_.HeardAt(tone)) return *heard;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    void SleepUntil(PitInstant t) const { queue_.SleepUntil(t); }
+    ScheduledTone Queue(std::int32_t divisor, PitDuration length) { return queue_.Queue(divisor, length); }
+    PitInstant AwaitHeard(const ScheduledTone& tone) { return queue_.AwaitHeard(tone); }
     PortAudioToneOutput& Output() { return output_; }
 
 private:
     RunClock clock_;
     PortAudioToneOutput output_;
-    std::vector<ScheduledTone> queued_;
+    ProgramQueue queue_;
 };
 
-std::int64_t FramesOf(const ScheduledTone& tone) {
-    auto frameOf = [](PitInstant t) { return (t.count * kRate + kPitHz - 1) / kPitHz; };
-    return frameOf(tone.end) - frameOf(tone.start);
-}
+std::int64_t FramesOf(const ScheduledTone& tone) { return zelvoria::FramesOf(tone, kRate); }
 
 struct Played {
     std::vector<ScheduledTone> tones;  // one stretch of sound: tones back to back
