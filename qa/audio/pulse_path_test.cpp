@@ -201,11 +201,145 @@ TEST(PulsePath, TonesWholeInPitchAndHeardExactlyWhenSaidAlsoAfterStartAndPause) 
                     (stretches[afterPause].heard - stretches[afterPause].tones[0].start).count / kPitPerTick),
                 static_cast<double>(player.OpenNs()) / 1e6, figures.deviceDelayMs,
                 static_cast<long long>(figures.nudges), figures.worstClockErrorMs);
-    std::printf("recorder: frame 0 from the timing %.3f ms before its arrival bound\n",
-                (recorder.ArrivalBoundNs() - recorder.FirstFrameNs()) / 1e6);
+    // The product's goal, ±0.3 ms: both placements come from the same server's reports, the
+    // recorder's steady to ±0.04 ms and the output's within a few hundredths of that (measured
+    // within ±0.06 ms idle and with every core busy), so a stretch placed on a stale or late
+    // report, or a frame off, fails.
     for (std::size_t i = 0; i < errorsMs.size(); ++i) {
         EXPECT_NEAR(errorsMs[i], 0.0, 0.3) << "stretch " << i;
     }
+}
+
+// Corked at a menu the whole process sleeps: the product's goal is at most 50 wake-ups and 0.1 % of
+// a core in 10 s; measured here over 3 s (15 wake-ups, 3 ms). Nothing but the output and this
+// test's sleeping thread runs in the process.
+TEST(PulsePath, TheProcessSleepsWhileTheStreamIsCorked) {
+    if (EnvOr("ZELVORIA_TEST_SINK").empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
+    StderrCapture captured;
+    Player player;
+    ASSERT_TRUE(player.Opened()) << player.WhyNot();
+    const ScheduledTone tone = player.Queue(DivisorFor(1000), PitDuration::Ticks(2));
+    player.AwaitHeard(tone);
+    player.SleepUntil(tone.end + PitDuration::FromSeconds(0.5));
+    const ProcessCost runningFrom = MeasureProcess();
+    player.SleepUntil(tone.end + PitDuration::FromSeconds(2.5));
+    const ProcessCost runningTo = MeasureProcess();
+    player.SleepUntil(tone.end + PitDuration::FromSeconds(3.6));
+    const ProcessCost corkedFrom = MeasureProcess();
+    player.SleepUntil(tone.end + PitDuration::FromSeconds(6.6));
+    const ProcessCost corkedTo = MeasureProcess();
+    player.Output().Finish(RunClock::MonotonicNanoseconds() + 1'000'000'000);
+    const SoundFigures figures = player.Output().Figures();
+    player.Close();
+    EXPECT_EQ(captured.Take(), "");
+
+    const std::int64_t corkedWakeUps = corkedTo.wakeUps - corkedFrom.wakeUps;
+    const std::int64_t corkedCpuNs = corkedTo.cpuNs - corkedFrom.cpuNs;
+    std::printf("running: %lld wake-ups, %.3f %% of a core over 2 s; corked: %lld wake-ups, %.4f %% over 3 s\n",
+                static_cast<long long>(runningTo.wakeUps - runningFrom.wakeUps),
+                static_cast<double>(runningTo.cpuNs - runningFrom.cpuNs) / 2e9 * 100,
+                static_cast<long long>(corkedWakeUps), static_cast<double>(corkedCpuNs) / 3e9 * 100);
+    EXPECT_EQ(figures.pauses, 1);
+    EXPECT_LE(corkedWakeUps, 15);
+    EXPECT_LE(corkedCpuNs, 3'000'000);
+}
+
+// The daemon killed mid-run: the rest of the run keeps its timing in silence (every tone counts
+// as heard at its start and the end comes when the last tone would have ended), and the closing
+// line says the device was lost.
+TEST(PulsePath, AServerKilledMidRunKeepsTheTimingAndIsReportedLost) {
+    const std::string daemon = EnvOr("ZELVORIA_TEST_PULSE_PID");
+    if (daemon.empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
+    StderrCapture captured;
+    Player player;
+    ASSERT_TRUE(player.Opened()) << player.WhyNot();
+    ScheduledTone last{};
+    for (int hz = 100; hz <= 2000; hz += 100) {
+        last = player.Queue(DivisorFor(hz), PitDuration::Ticks(2));
+        if (hz == 600) kill(static_cast<pid_t>(std::atoll(daemon.c_str())), SIGKILL);
+        if (hz > 800) {
+            const auto heard = player.Output().HeardAt(last);
+            ASSERT_TRUE(heard.has_value());
+            EXPECT_EQ(*heard, last.start);
+        }
+    }
+    player.Output().Finish(RunClock::MonotonicNanoseconds() + 5'000'000'000);
+    const std::int64_t finishedNs = RunClock::MonotonicNanoseconds();
+    EXPECT_EQ(player.Output().ClosingLine(), "no se pudieron reproducir los tonos: se perdió el dispositivo de sonido");
+    const std::int64_t destroyFrom = RunClock::MonotonicNanoseconds();
+    player.Close();
+    EXPECT_LT(RunClock::MonotonicNanoseconds() - destroyFrom, 50'000'000);
+    EXPECT_EQ(captured.Take(), "");
+    // Scheduling of this thread's wake-up after the sleep: a few milliseconds on a loaded machine.
+    EXPECT_GE(finishedNs, player.NsOf(last.end));
+    EXPECT_LT(finishedNs, player.NsOf(last.end) + 50'000'000);
+}
+
+// The daemon stopped (SIGSTOP) mid-run: a tone queued afterwards is given up within ToneSink's
+// bound of a second, Finish returns by its deadline and the output is destroyed at once, without
+// waiting for a reply that will never come.
+TEST(PulsePath, AHungServerNeverHoldsTheProgram) {
+    const std::string daemon = EnvOr("ZELVORIA_TEST_PULSE_PID");
+    if (daemon.empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
+    const auto pid = static_cast<pid_t>(std::atoll(daemon.c_str()));
+    StderrCapture captured;
+    Player player;
+    ASSERT_TRUE(player.Opened()) << player.WhyNot();
+    player.AwaitHeard(player.Queue(DivisorFor(1000), PitDuration::Ticks(2)));
+    kill(pid, SIGSTOP);
+    // Well past the buffer: the server takes nothing any more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const ScheduledTone after = player.Queue(DivisorFor(500), PitDuration::Ticks(2));
+    const PitInstant heard = player.AwaitHeard(after);
+    const PitDuration waited = player.Now() - after.start;
+    const std::int64_t deadlineNs = RunClock::MonotonicNanoseconds() + 300'000'000;
+    player.Output().Finish(deadlineNs);
+    const std::int64_t finishedNs = RunClock::MonotonicNanoseconds();
+    const std::string closing = player.Output().ClosingLine();
+    player.Close();
+    const std::int64_t destroyedNs = RunClock::MonotonicNanoseconds();
+    kill(pid, SIGCONT);
+    EXPECT_EQ(captured.Take(), "");
+
+    EXPECT_EQ(heard, after.start);
+    EXPECT_LT(waited, PitDuration::FromSeconds(1.1));
+    EXPECT_LE(finishedNs, deadlineNs + 20'000'000);
+    EXPECT_LT(destroyedNs - finishedNs, 50'000'000);
+    EXPECT_EQ(closing, "no se pudieron reproducir los tonos: el servidor de sonido dejó de responder");
+}
+
+// PipeWire's pulse server is refused (its timing is too coarse to place tones against); run
+// through the PipeWire client's private server script, which starts pipewire-pulse.
+TEST(PulsePath, PipeWiresPulseServerIsRefused) {
+    if (EnvOr("ZELVORIA_TEST_PIPEWIRE_PID").empty()) GTEST_SKIP() << "run through with_private_pipewire.sh";
+    StderrCapture captured;
+    const RunClock clock;
+    std::string whyNot;
+    const std::int64_t from = RunClock::MonotonicNanoseconds();
+    EXPECT_EQ(OpenPulseOutput(clock, whyNot), nullptr);
+    EXPECT_LT(RunClock::MonotonicNanoseconds() - from, 20'000'000);
+    EXPECT_NE(whyNot.find("PipeWire"), std::string::npos) << whyNot;
+    EXPECT_EQ(captured.Take(), "");
+}
+
+// No server at all: refused at once, so the next client of the chain is tried within the
+// start-up budget.
+TEST(PulsePath, NoServerIsRefusedAtOnce) {
+    StderrCapture captured;
+    const std::string server = EnvOr("PULSE_SERVER");
+    setenv("PULSE_SERVER", "unix:/nonexistent/native", 1);
+    const RunClock clock;
+    std::string whyNot;
+    const std::int64_t from = RunClock::MonotonicNanoseconds();
+    EXPECT_EQ(OpenPulseOutput(clock, whyNot), nullptr);
+    EXPECT_LT(RunClock::MonotonicNanoseconds() - from, 20'000'000);
+    if (server.empty()) {
+        unsetenv("PULSE_SERVER");
+    } else {
+        setenv("PULSE_SERVER", server.c_str(), 1);
+    }
+    EXPECT_FALSE(whyNot.empty());
+    EXPECT_EQ(captured.Take(), "");
 }
 
 }  // namespace

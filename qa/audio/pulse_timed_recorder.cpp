@@ -5,6 +5,8 @@
 #include <cstring>
 #include <thread>
 
+#include <time.h>
+
 #include "console/run_clock.hpp"
 
 namespace zelvoria {
@@ -64,19 +66,27 @@ PulseTimedRecorder::~PulseTimedRecorder() {
 
 void PulseTimedRecorder::OnRead(std::size_t) {
     const double now = static_cast<double>(RunClock::MonotonicNanoseconds());
-    // The frame about to be read was captured the stream's latency ago (libpulse's interpolation
-    // of the server's reports; the monitor's raw reports are only as exact as the sink's blocks).
-    pa_usec_t latency = 0;
-    int negative = 0;
-    const bool timed = pa_stream_get_latency(stream_, &latency, &negative) == 0 && negative == 0;
+    // A monitor's report: the frame at the server's write index is the first the sink has not yet
+    // rendered, and it is played when what the sink has rendered has played, the sink's latency
+    // after the report (whose time stamp is on the wall clock).
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+    timespec wall{};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    const bool timed = timing != nullptr && timing->write_index_corrupt == 0 && timing->timestamp.tv_sec != 0;
+    double frameZeroNs = 0;
+    if (timed) {
+        const double sinceReportNs = static_cast<double>(wall.tv_sec - timing->timestamp.tv_sec) * 1e9 +
+                                     static_cast<double>(wall.tv_nsec) -
+                                     static_cast<double>(timing->timestamp.tv_usec) * 1e3;
+        frameZeroNs = now - sinceReportNs + static_cast<double>(timing->sink_usec) * 1e3 -
+                      static_cast<double>(timing->write_index / static_cast<std::int64_t>(sizeof(float))) * 1e9 / kRate;
+    }
     const void* data = nullptr;
     std::size_t bytes = 0;
     while (pa_stream_peek(stream_, &data, &bytes) == 0 && bytes > 0) {
         const std::size_t frames = bytes / sizeof(float);
-        // Once the stream has settled.
         if (timed && samples_.size() > kRate / 2 && frameZeroEstimates_.size() < frameZeroEstimates_.capacity()) {
-            frameZeroEstimates_.push_back(now - static_cast<double>(latency) * 1000.0 -
-                                          static_cast<double>(samples_.size()) * 1e9 / kRate);
+            frameZeroEstimates_.push_back(frameZeroNs);
         }
         const std::size_t before = samples_.size();
         if (before + frames <= samples_.capacity()) {
@@ -85,7 +95,6 @@ void PulseTimedRecorder::OnRead(std::size_t) {
             else std::fill(samples_.begin() + static_cast<std::ptrdiff_t>(before), samples_.end(), 0.0f);
         }
         pa_stream_drop(stream_);
-        arrivalBoundNs_ = std::min(arrivalBoundNs_, now - static_cast<double>(samples_.size() - 1) * 1e9 / kRate);
     }
 }
 

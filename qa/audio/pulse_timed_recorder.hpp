@@ -1,9 +1,10 @@
 #pragma once
 // Records a PulseAudio sink's monitor through libpulse (mono float at 48 kHz) and places the
-// recording on the monotonic clock from the server's own timing: at each read, the frame about to
-// be read was captured the stream's latency ago. The median of those placements is exact to about
-// a tenth of a millisecond, where a recorder that stamps frames by their arrival is off by up to a
-// block of the sink (5 ms here).
+// recording on the monotonic clock from the server's own timing reports, the same clock the sink
+// plays by: each report says which frame the sink renders next and when it is played. The median
+// over the reports is steady to a few hundredths of a millisecond (p5-p95 -0.03 to +0.04 ms),
+// where a recorder that stamps frames by their arrival is off by up to a block of the sink and
+// libpulse's interpolation of the same reports wanders by a millisecond from run to run.
 
 #include <pulse/pulseaudio.h>
 
@@ -29,8 +30,6 @@ public:
     std::vector<float> Stop();
     // Monotonic time at which recorded frame 0 was played into the sink (valid after Stop).
     double FirstFrameNs() const { return firstFrameNs_; }
-    // An upper bound of it from the arrival of the frames alone (each arrives after it was played).
-    double ArrivalBoundNs() const { return arrivalBoundNs_; }
 
     // The read callback's work; public for the C callback.
     void OnRead(std::size_t bytes);
@@ -42,7 +41,6 @@ private:
     std::vector<float> samples_;             // loop thread while recording
     std::vector<double> frameZeroEstimates_;  // loop thread while recording
     double firstFrameNs_ = 0;
-    double arrivalBoundNs_ = 1e300;
 };
 
 }  // namespace zelvoria

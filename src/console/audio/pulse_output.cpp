@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "console/audio/player_figures.hpp"
 #include "console/audio/tone_player.hpp"
@@ -25,17 +27,21 @@ constexpr int kRate = 48000;
 constexpr std::size_t kFrameBytes = sizeof(float);
 // The server keeps this much queued and asks for more each time this much has played: the
 // buffer and one request period stay well under a tick, so a stretch is held one tick.
-constexpr pa_usec_t kTargetLengthUs = 20'000;
-constexpr pa_usec_t kMinRequestUs = 5'000;
+constexpr pa_usec_t kTargetLengthUs = 30'000;
+constexpr pa_usec_t kMinRequestUs = 10'000;
 // Each step of the opening (connection, server information, stream) gets this long.
 constexpr pa_usec_t kOpenStepBoundUs = 500'000;
 // A cork loses the stream's clock and its first timing readings afterwards are rough, so the
 // stream is corked only after a long silence (a menu, a chart, a table).
 constexpr PitDuration kQuietBeforeCork = PitDuration::FromNanoseconds(3'000'000'000);
-// After a start or an uncork, the interpolated timing is trusted only after this many updates from
-// the server (libpulse's smoother needs a few points to follow the restarted clock).
-constexpr std::int64_t kSettleUpdates = 4;
-// Interpolation between updates (libpulse asks every 1.5 s once settled) is trusted this long.
+// A report is late by however long the server took between reading the stream's position and
+// stamping the time, never early: the earliest anchor of the recent reports is the exact one.
+// After a start or an uncork a stretch is placed only once this many reports have come.
+constexpr std::size_t kSettleReports = 4;
+// Reports count for this long (the device's clock may drift from the monotonic one by up to
+// 100 ppm: 0.3 ms in 3 s, and the stream clock follows what is left).
+constexpr std::int64_t kAnchorWindowNs = 3'000'000'000;
+// Reports older than this (libpulse asks every 1.5 s once settled) no longer place a stretch.
 constexpr std::int64_t kTimingMaxAgeNs = 2'500'000'000;
 // No buffer rendered for this long while the stream runs: the server stopped answering.
 constexpr std::int64_t kStallNs = 1'000'000'000;
@@ -43,9 +49,14 @@ constexpr std::int64_t kStallNs = 1'000'000'000;
 constexpr PitDuration kUndecidedBound = PitDuration::FromNanoseconds(1'000'000'000);
 constexpr std::int64_t kFinishBoundNs = 500'000'000;
 constexpr std::int64_t kFinishPollNs = 2'000'000;
-// The server's timing is exact to the frame; what wanders is its interpolation between updates.
+// The reports' anchors agree to hundredths of a millisecond; the mapping follows only real drift.
 constexpr std::int64_t kNudgeThresholdNs = 500'000;
 constexpr std::int64_t kStallThresholdNs = 10'000'000;
+
+// Nanoseconds of `frames` at the stream's rate, without overflow in runs of any length.
+std::int64_t FramesToNs(std::int64_t frames) {
+    return frames / kRate * 1'000'000'000 + frames % kRate * 1'000'000'000 / kRate;
+}
 
 void SleepUntil(std::int64_t monotonicNs) {
     timespec until{};
@@ -71,6 +82,14 @@ void SilencePulseLog() {
     }
 }
 
+// What one timing report says: stream frame 0 reached (or would have reached) the speaker at
+// monotonic `frameZeroNs`; the report was received at `receivedNs`.
+struct Anchor {
+    std::int64_t frameZeroNs = 0;
+    std::int64_t receivedNs = 0;
+};
+constexpr std::size_t kAnchors = 8;
+
 // Everything the main loop's thread touches. Fields marked "loop" are used on that thread only
 // (or while it is stopped); the atomics are shared with the program's thread.
 struct PulseState {
@@ -95,10 +114,11 @@ struct PulseState {
     bool updatePending = false;
     bool realTimeTried = false;
     std::int64_t writtenFrames = 0;
-    std::int64_t updates = 0;
-    std::int64_t updatesAtRun = 0;
-    std::int64_t updatesAtUnderflow = -1;
     std::int64_t lastUpdateNs = 0;
+    // The server's reports since the stream last started to play on: each gives the monotonic
+    // time at which stream frame 0 would have reached the speaker.
+    std::array<Anchor, kAnchors> anchors{};
+    std::size_t anchorCount = 0;
 
     // shared
     std::atomic<bool> corked{false};
@@ -156,10 +176,36 @@ void OnServerInfo(pa_context*, const pa_server_info* info, void* userdata) {
 
 void OnTimingUpdated(pa_stream*, int, void* userdata) { StateOf(userdata).updatePending = false; }
 
-void OnLatencyUpdate(pa_stream*, void* userdata) {
+void OnLatencyUpdate(pa_stream* stream, void* userdata) {
     PulseState& state = StateOf(userdata);
-    ++state.updates;
-    state.lastUpdateNs = RunClock::MonotonicNanoseconds();
+    const std::int64_t now = RunClock::MonotonicNanoseconds();
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+    if (timing == nullptr || timing->playing == 0 || timing->read_index_corrupt != 0) return;
+    // The frame at the report's read index reached the speaker the sink's latency after the
+    // report; its time stamp is on the wall clock, so its age is measured there.
+    timespec wall{};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    const std::int64_t ageNs = (static_cast<std::int64_t>(wall.tv_sec) - timing->timestamp.tv_sec) * 1'000'000'000 +
+                               static_cast<std::int64_t>(wall.tv_nsec) - timing->timestamp.tv_usec * 1000;
+    const std::int64_t readFrames = timing->read_index / static_cast<std::int64_t>(kFrameBytes);
+    const Anchor anchor{now - ageNs + static_cast<std::int64_t>(timing->sink_usec) * 1000 -
+                            FramesToNs(readFrames),
+                        now};
+    state.anchors[state.anchorCount % kAnchors] = anchor;
+    ++state.anchorCount;
+    state.lastUpdateNs = now;
+}
+
+// The earliest anchor of the recent reports (0 reports: none).
+std::optional<std::int64_t> FrameZeroNs(const PulseState& state, std::int64_t now) {
+    std::optional<std::int64_t> earliest;
+    const std::size_t count = std::min(state.anchorCount, kAnchors);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Anchor& anchor = state.anchors[i];
+        if (now - anchor.receivedNs > kAnchorWindowNs) continue;
+        if (!earliest || anchor.frameZeroNs < *earliest) earliest = anchor.frameZeroNs;
+    }
+    return earliest;
 }
 
 void OnStarted(pa_stream*, void* userdata) { StateOf(userdata).started = true; }
@@ -167,7 +213,8 @@ void OnStarted(pa_stream*, void* userdata) { StateOf(userdata).started = true; }
 void OnUnderflow(pa_stream*, void* userdata) {
     PulseState& state = StateOf(userdata);
     state.underflows.fetch_add(1, std::memory_order_relaxed);
-    state.updatesAtUnderflow = state.updates;
+    // The stream stopped for a while: the reports before it no longer hold.
+    state.anchorCount = 0;
 }
 
 void RequestUpdate(PulseState& state) {
@@ -210,27 +257,17 @@ void OnWrite(pa_stream* stream, std::size_t requested, void* userdata) {
         TryRealTime();
     }
 
-    // When the frame written next reaches the speaker, from the server's last timing report: the
-    // frame at its read index reached the speaker the sink's latency after the report, and every
-    // frame after it follows at the stream's rate while the stream plays on. (libpulse's
-    // interpolation of the same report wanders by up to a millisecond; this does not.)
+    // When the frame written next reaches the speaker: the frames since frame 0 after the anchor
+    // of the server's reports (exact while the stream plays on, which is when reports count).
     const pa_timing_info* timing = pa_stream_get_timing_info(stream);
-    const bool settled = timing != nullptr && timing->playing != 0 && timing->write_index_corrupt == 0 &&
-                         timing->read_index_corrupt == 0 && state.updates - state.updatesAtRun >= kSettleUpdates &&
-                         state.updates > state.updatesAtUnderflow;
+    const std::optional<std::int64_t> frameZeroNs = FrameZeroNs(state, now);
+    const bool settled = frameZeroNs.has_value() && timing != nullptr && timing->write_index_corrupt == 0 &&
+                         std::min(state.anchorCount, kAnchors) >= kSettleReports;
     const bool recent = now - state.lastUpdateNs < kTimingMaxAgeNs;
     if ((!settled || !recent) && !state.updatePending) RequestUpdate(state);
     std::int64_t speakerNs = now;
-    if (timing != nullptr) {
-        // The report's time stamp is the system's wall clock: its distance from now on that clock.
-        timespec wall{};
-        clock_gettime(CLOCK_REALTIME, &wall);
-        const std::int64_t sinceReportNs = (static_cast<std::int64_t>(wall.tv_sec) - timing->timestamp.tv_sec) *
-                                               1'000'000'000 +
-                                           static_cast<std::int64_t>(wall.tv_nsec) - timing->timestamp.tv_usec * 1000;
-        const std::int64_t aheadFrames = (timing->write_index - timing->read_index) / static_cast<std::int64_t>(kFrameBytes);
-        speakerNs = now - sinceReportNs + static_cast<std::int64_t>(timing->sink_usec) * 1000 +
-                    aheadFrames * 1'000'000'000 / kRate;
+    if (frameZeroNs && timing != nullptr) {
+        speakerNs = *frameZeroNs + FramesToNs(timing->write_index / static_cast<std::int64_t>(kFrameBytes));
     }
     void* data = nullptr;
     std::size_t bytes = requested;
@@ -272,7 +309,7 @@ void OnWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* u
     if (state.player.QuietFor(state.runClock.InstantAt(now), PitDuration{})) return;
     state.player.Restart();
     state.rendering = false;
-    state.updatesAtRun = state.updates;
+    state.anchorCount = 0;
     state.runningSinceNs.store(now, std::memory_order_release);
     state.corked.store(false, std::memory_order_release);
     Cork(state, false);
@@ -313,6 +350,7 @@ private:
     bool finished_ = false;
     bool givenUp_ = false;
     bool toneAsked_ = false;
+    PitInstant lastEnd_{};
     std::string failure_;
     SoundFigures figures_;
 };
@@ -417,6 +455,7 @@ bool PulseOutput::Open(std::string& whyNot) {
 
 void PulseOutput::ToneScheduled(const ScheduledTone& tone) {
     toneAsked_ = true;
+    lastEnd_ = std::max(lastEnd_, tone.end);
     if (finished_ || givenUp_) return;
     state_->player.Push(tone);
     // Wakes the loop, which uncorks a sleeping stream; never blocks (a full counter is as good).
@@ -456,6 +495,8 @@ void PulseOutput::Finish(std::int64_t deadlineNs) {
         }
         SleepUntil(std::min(now + kFinishPollNs, deadlineNs));
     }
+    // Without the device the run still lasts until its last tone would have ended.
+    if (!failure_.empty()) SleepUntil(std::min(runClock_.MonotonicAt(lastEnd_), deadlineNs));
     Close();
 }
 
