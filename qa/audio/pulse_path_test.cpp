@@ -215,6 +215,9 @@ TEST(PulsePath, TonesWholeInPitchAndHeardExactlyWhenSaidAlsoAfterStartAndPause) 
 // test's sleeping thread runs in the process.
 TEST(PulsePath, TheProcessSleepsWhileTheStreamIsCorked) {
     if (EnvOr("ZELVORIA_TEST_SINK").empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer's own thread wakes the process";
+#endif
     StderrCapture captured;
     Player player;
     ASSERT_TRUE(player.Opened()) << player.WhyNot();

@@ -26,7 +26,9 @@ namespace {
 constexpr int kRate = 48000;
 constexpr std::size_t kFrameBytes = sizeof(float);
 // The server keeps this much queued and asks for more each time this much has played: the
-// buffer and one request period stay well under a tick, so a stretch is held one tick.
+// buffer and one request period stay well under a tick, so a stretch is held one tick. Measured
+// on a null sink: 20 ms delay to the speaker and 100 wake-ups a second while playing (20/5 ms
+// gave 15 ms and twice the wake-ups, for no better placement).
 constexpr pa_usec_t kTargetLengthUs = 30'000;
 constexpr pa_usec_t kMinRequestUs = 10'000;
 // Each step of the opening (connection, server information, stream) gets this long.
@@ -119,6 +121,7 @@ struct PulseState {
     // time at which stream frame 0 would have reached the speaker.
     std::array<Anchor, kAnchors> anchors{};
     std::size_t anchorCount = 0;
+    std::int64_t frameZeroNs = 0;  // the anchor last used
 
     // shared
     std::atomic<bool> corked{false};
@@ -265,10 +268,12 @@ void OnWrite(pa_stream* stream, std::size_t requested, void* userdata) {
                          std::min(state.anchorCount, kAnchors) >= kSettleReports;
     const bool recent = now - state.lastUpdateNs < kTimingMaxAgeNs;
     if ((!settled || !recent) && !state.updatePending) RequestUpdate(state);
-    std::int64_t speakerNs = now;
-    if (frameZeroNs && timing != nullptr) {
-        speakerNs = *frameZeroNs + FramesToNs(timing->write_index / static_cast<std::int64_t>(kFrameBytes));
-    }
+    // Without a recent report (just after an underflow) the last anchor stands in, with the
+    // timing marked stale: the stream clock re-anchors once the reports show the time lost.
+    if (frameZeroNs) state.frameZeroNs = *frameZeroNs;
+    const std::int64_t writeFrame =
+        timing != nullptr ? timing->write_index / static_cast<std::int64_t>(kFrameBytes) : state.writtenFrames;
+    const std::int64_t speakerNs = state.frameZeroNs + FramesToNs(writeFrame);
     void* data = nullptr;
     std::size_t bytes = requested;
     if (pa_stream_begin_write(stream, &data, &bytes) < 0 || data == nullptr) return;
