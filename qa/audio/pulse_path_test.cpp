@@ -11,6 +11,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,8 @@
 #include <thread>
 
 #include "console/audio/pulse_output.hpp"
+#include "console/console.hpp"
+#include "console/platform.hpp"
 #include "program_queue.hpp"
 #include "pulse_timed_recorder.hpp"
 #include "stderr_capture.hpp"
@@ -207,6 +210,90 @@ TEST(PulsePath, TonesWholeInPitchAndHeardExactlyWhenSaidAlsoAfterStartAndPause) 
     // report, or a frame off, fails.
     for (std::size_t i = 0; i < errorsMs.size(); ++i) {
         EXPECT_NEAR(errorsMs[i], 0.0, 0.3) << "stretch " << i;
+    }
+}
+
+// The program's clock on the real time of the run, with nothing on screen and no keys: enough for
+// a console to queue tones and read its timer as a tone trial does.
+class RealTimePlatform final : public Platform {
+public:
+    explicit RealTimePlatform(const RunClock& clock) : clock_(clock) {}
+    PitInstant Now() override { return clock_.Now(); }
+    PitDuration SinceMidnightAtZero() override { return clock_.SinceMidnightAtZero(); }
+    void Present(const Screen&) override {}
+    void Poll(KeyboardBuffer&) override {}
+    void Wait(PitInstant deadline, bool, KeyboardBuffer&) override {
+        const std::int64_t waitNs = clock_.NanosecondsUntil(deadline);
+        if (waitNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
+    }
+
+private:
+    const RunClock& clock_;
+};
+
+// Notes the tones the console hands over, and passes them on.
+class NotingSink final : public ToneSink {
+public:
+    explicit NotingSink(ToneSink& next) : next_(next) {}
+    void ToneScheduled(const ScheduledTone& tone) override {
+        tones.push_back(tone);
+        next_.ToneScheduled(tone);
+    }
+    std::optional<PitInstant> HeardAt(const ScheduledTone& tone) override { return next_.HeardAt(tone); }
+    std::vector<ScheduledTone> tones;
+
+private:
+    ToneSink& next_;
+};
+
+// A tone trial read through the console as the reflex test reads it: the tone queued just after a
+// tick boundary, the start read right after it, the answer read R ticks after the tone is heard.
+// It must show floor(R) ticks, as a block trial answered R after the block appears does. The
+// answer is timed on the moment the output says the tone is heard; the recording then shows that
+// moment to be the onset within the placement check's ±0.3 ms, and no R is within 1 ms of a tick
+// edge, so R after the onset reads the same.
+TEST(PulsePath, AToneTrialReadsTheTicksOfTheAnswerAfterTheToneIsHeard) {
+    const std::string sink = EnvOr("ZELVORIA_TEST_SINK");
+    if (sink.empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
+    PulseTimedRecorder recorder(sink);
+    ASSERT_TRUE(recorder.Recording());
+    ASSERT_TRUE(recorder.WaitForFrames(kRate / 2));
+
+    StderrCapture captured;
+    const RunClock clock(RunClock::MonotonicNanoseconds(), PitDuration{});
+    std::string whyNot;
+    std::unique_ptr<SoundOutput> output = OpenPulseOutput(clock, whyNot);
+    ASSERT_NE(output, nullptr) << whyNot;
+    NotingSink noted(*output);
+    RealTimePlatform platform(clock);
+    Console console(platform, noted);
+    KeyboardBuffer keys;
+
+    const double answers[] = {1.3, 1.75, 2.5, 3.5, 3.75, 4.2, 5.6, 7.1, 8.9, 10.0 - 0.05};
+    std::vector<PitInstant> heard;
+    for (const double r : answers) {
+        SCOPED_TRACE(testing::Message() << "answer " << r << " ticks after the tone is heard");
+        // Just after the next tick boundary, as the reflex test's pause ends.
+        const std::int64_t nextTick = (clock.Now().count / kPitPerTick + 2) * kPitPerTick;
+        platform.Wait(PitInstant{nextTick} + PitDuration::FromNanoseconds(200'000), false, keys);
+        console.Tone(1000.0f, 1.0f);
+        const float start = console.TimerSeconds();
+        const PitInstant toneHeard = *output->HeardAt(noted.tones.back());
+        heard.push_back(toneHeard);
+        platform.Wait(toneHeard + PitDuration{static_cast<std::int64_t>(r * kPitPerTick)}, false, keys);
+        const float answered = console.TimerSeconds();
+        EXPECT_EQ(std::lround((answered - start) * kTicksPerSecond), static_cast<long>(std::floor(r)));
+    }
+    output->Finish(RunClock::MonotonicNanoseconds() + 2'000'000'000);
+    output.reset();
+    EXPECT_EQ(captured.Take(), "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::vector<float> recording = recorder.Stop();
+    const auto found = audio_analysis::FindStretches(recording);
+    ASSERT_EQ(found.size(), heard.size());
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        const double onsetNs = recorder.FirstFrameNs() + static_cast<double>(found[i].begin) * 1e9 / kRate;
+        EXPECT_NEAR((onsetNs - static_cast<double>(clock.MonotonicAt(heard[i]))) / 1e6, 0.0, 0.3) << "trial " << i;
     }
 }
 
