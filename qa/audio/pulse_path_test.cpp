@@ -329,6 +329,10 @@ TEST(PulsePath, TheProcessSleepsWhileTheStreamIsCorked) {
                 static_cast<long long>(runningTo.wakeUps - runningFrom.wakeUps),
                 static_cast<double>(runningTo.cpuNs - runningFrom.cpuNs) / 2e9 * 100,
                 static_cast<long long>(corkedWakeUps), static_cast<double>(corkedCpuNs) / 3e9 * 100);
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) std::printf("%s (the test process with the output)\n", line.c_str());
+    }
     EXPECT_EQ(figures.pauses, 1);
     EXPECT_LE(corkedWakeUps, 15);
     EXPECT_LE(corkedCpuNs, 3'000'000);
