@@ -325,6 +325,7 @@ TEST(PulsePath, TheProcessSleepsWhileTheStreamIsCorked) {
 
     const std::int64_t corkedWakeUps = corkedTo.wakeUps - corkedFrom.wakeUps;
     const std::int64_t corkedCpuNs = corkedTo.cpuNs - corkedFrom.cpuNs;
+    std::printf("%lld callbacks, the longest %.3f ms\n", static_cast<long long>(figures.callbacks), figures.worstCallbackMs);
     std::printf("running: %lld wake-ups, %.3f %% of a core over 2 s; corked: %lld wake-ups, %.4f %% over 3 s\n",
                 static_cast<long long>(runningTo.wakeUps - runningFrom.wakeUps),
                 static_cast<double>(runningTo.cpuNs - runningFrom.cpuNs) / 2e9 * 100,
