@@ -11,6 +11,7 @@ run_packages=(
     build-essential g++ make cmake pkg-config
     libncurses-dev                       # ncursesw, the terminal screen
     portaudio19-dev libasound2-dev       # the sound card
+    libpulse-dev                         # the PulseAudio client
 )
 test_packages=(
     libgtest-dev libgmock-dev googletest # unit tests

@@ -1,7 +1,9 @@
 #!/bin/bash
 # Runs a command against a private PulseAudio daemon whose default sink is a null sink at 48 kHz
 # (float samples, no rewinds, so what is played can be recorded from its monitor exactly). The
-# daemon is this script's own child and is stopped by its PID however the command ends.
+# daemon is this script's own child and is stopped by its PID however the command ends. Without
+# shared memory: with memfd blocks, a player disconnecting while a monitor recorder receives them
+# can trip the daemon's memblock_replace_import assertion.
 # Usage: with_private_pulse.sh COMMAND [ARGS...]   (the sink is named zelvoria_sink)
 set -u
 
@@ -26,7 +28,7 @@ SETUP
 export PULSE_RUNTIME_PATH=$dir/runtime PULSE_STATE_PATH=$dir/state XDG_CONFIG_HOME=$dir/config \
        PULSE_COOKIE=$dir/cookie
 mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH" "$XDG_CONFIG_HOME"
-pulseaudio -n -F "$dir/setup.pa" --exit-idle-time=-1 --daemonize=no --log-target=file:"$dir/daemon.log" \
+pulseaudio -n -F "$dir/setup.pa" --exit-idle-time=-1 --daemonize=no --disable-shm=yes --log-target=file:"$dir/daemon.log" \
     </dev/null >/dev/null 2>&1 &
 daemon=$!
 

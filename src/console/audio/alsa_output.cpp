@@ -378,7 +378,7 @@ void AlsaOutput::CollectFigures() {
     figures_.worstCallbackMs = static_cast<double>(writer.worstPeriodNs.load()) / 1e6;
     // The player's own counters belong to the writer thread: read only once it has ended.
     if (!writer.done.load(std::memory_order_acquire)) return;
-    AddPlayerCounters(figures_, writer.player.GetCounters());
+    AddPlayerFigures(figures_, writer.player.GetCounters());
 }
 
 std::string AlsaOutput::ClosingLine() const {

@@ -6,7 +6,7 @@
 
 namespace zelvoria {
 
-inline void AddPlayerCounters(SoundFigures& figures, const TonePlayer::Counters& counters) {
+inline void AddPlayerFigures(SoundFigures& figures, const TonePlayer::Counters& counters) {
     figures.stretches = counters.stretches;
     figures.lastHoldTicks = counters.lastHoldTicks;
     figures.longestHoldTicks = counters.longestHoldTicks;

@@ -203,7 +203,7 @@ void PortAudioToneOutput::Finish(std::int64_t deadlineNs) {
         figures_.callbacks = stream.callbacks.load();
         figures_.underflows = stream.underflows.load();
         figures_.worstCallbackMs = static_cast<double>(stream.worstCallbackNs.load()) / 1e6;
-        AddPlayerCounters(figures_, stream.player.GetCounters());
+        AddPlayerFigures(figures_, stream.player.GetCounters());
     }
     if (paInitialised_) Pa_Terminate();
     paInitialised_ = false;

@@ -1,0 +1,441 @@
+// The PulseAudio client through a private PulseAudio daemon (started around each test by
+// with_private_pulse.sh) whose null sink's monitor is recorded with the server's own timing.
+// Tones are handed over the way the program's queue does; the recording must hold them whole, in
+// pitch, each stretch starting at the moment the output said it would be heard. The process must
+// sleep while the stream is corked, and a server that dies or stops answering must not change the
+// run's timing or hold it up.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "console/audio/pulse_output.hpp"
+#include "console/console.hpp"
+#include "console/platform.hpp"
+#include "program_queue.hpp"
+#include "pulse_timed_recorder.hpp"
+#include "stderr_capture.hpp"
+#include "tone_analysis.hpp"
+
+namespace zelvoria {
+namespace {
+
+constexpr int kRate = PulseTimedRecorder::kRate;
+
+std::int32_t DivisorFor(int hz) { return static_cast<std::int32_t>(kPitchClockHz / hz); }
+
+std::string EnvOr(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+// The output as the program opens it, with the program's queue in front of it.
+class Player {
+public:
+    Player() {
+        const std::int64_t from = RunClock::MonotonicNanoseconds();
+        output_ = OpenPulseOutput(clock_, whyNot_);
+        openNs_ = RunClock::MonotonicNanoseconds() - from;
+        if (output_ != nullptr) queue_ = std::make_unique<ProgramQueue>(clock_, *output_);
+    }
+
+    bool Opened() const { return output_ != nullptr; }
+    const std::string& WhyNot() const { return whyNot_; }
+    std::int64_t OpenNs() const { return openNs_; }
+    SoundOutput& Output() { return *output_; }
+    void Close() { output_.reset(); }
+
+    PitInstant Now() const { return clock_.Now(); }
+    std::int64_t NsOf(PitInstant t) const { return clock_.MonotonicAt(t); }
+    void SleepUntil(PitInstant t) const { queue_->SleepUntil(t); }
+    ScheduledTone Queue(std::int32_t divisor, PitDuration length) { return queue_->Queue(divisor, length); }
+    PitInstant AwaitHeard(const ScheduledTone& tone) { return queue_->AwaitHeard(tone); }
+    const ScheduledTone& Last() const { return queue_->Last(); }
+
+private:
+    RunClock clock_;
+    std::string whyNot_;
+    std::unique_ptr<SoundOutput> output_;
+    std::unique_ptr<ProgramQueue> queue_;
+    std::int64_t openNs_ = 0;
+};
+
+std::int64_t FramesOf(const ScheduledTone& tone) { return zelvoria::FramesOf(tone, kRate); }
+
+double Percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[at];
+}
+
+// Wake-ups (context switches) and processor time of this whole process so far.
+struct ProcessCost {
+    std::int64_t wakeUps = 0;
+    std::int64_t cpuNs = 0;
+};
+ProcessCost MeasureProcess() {
+    ProcessCost cost;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return cost;
+    while (const dirent* task = readdir(tasks)) {
+        if (task->d_name[0] == '.') continue;
+        const std::string dir = std::string("/proc/self/task/") + task->d_name;
+        std::ifstream schedstat(dir + "/schedstat");
+        std::int64_t onCpu = 0;
+        if (schedstat >> onCpu) cost.cpuNs += onCpu;
+        std::ifstream status(dir + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.find("ctxt_switches:") == std::string::npos) continue;
+            std::istringstream fields(line.substr(line.find(':') + 1));
+            std::int64_t switches = 0;
+            fields >> switches;
+            cost.wakeUps += switches;
+        }
+    }
+    closedir(tasks);
+    return cost;
+}
+
+struct Played {
+    std::vector<ScheduledTone> tones;  // one stretch: tones back to back
+    PitInstant heard{};
+};
+
+TEST(PulsePath, TonesWholeInPitchAndHeardExactlyWhenSaidAlsoAfterStartAndPause) {
+    const std::string sink = EnvOr("ZELVORIA_TEST_SINK");
+    if (sink.empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
+    PulseTimedRecorder recorder(sink);
+    ASSERT_TRUE(recorder.Recording());
+    ASSERT_TRUE(recorder.WaitForFrames(kRate / 2)) << "the monitor records nothing";
+
+    StderrCapture captured;
+    Player player;
+    ASSERT_TRUE(player.Opened()) << player.WhyNot();
+    std::vector<Played> stretches;
+    auto single = [&](int hz, PitDuration length) {
+        stretches.push_back({{player.Queue(DivisorFor(hz), length)}});
+        stretches.back().heard = player.AwaitHeard(stretches.back().tones.front());
+    };
+    // The first tone at once after the opening: its hold covers the stream's start.
+    single(1000, PitDuration::Ticks(2));
+    // Steps of the hearing sweep, paced by the queue.
+    player.SleepUntil(player.Last().end + PitDuration::FromSeconds(0.3));
+    {
+        Played sweep;
+        const struct { int hz; int ticks; } steps[] = {{100, 2}, {300, 2}, {14000, 2}, {15000, 5}, {20000, 5}};
+        for (const auto& step : steps) {
+            sweep.tones.push_back(player.Queue(DivisorFor(step.hz), PitDuration::Ticks(step.ticks)));
+            if (sweep.tones.size() == 1) sweep.heard = player.AwaitHeard(sweep.tones.front());
+        }
+        stretches.push_back(sweep);
+    }
+    // Reflex stimuli at uneven moments, each queued while nothing sounds.
+    for (int i = 0; i < 16; ++i) {
+        player.SleepUntil(player.Last().end + PitDuration::FromSeconds(0.25 + 0.037 * (i % 7)));
+        single(1000, PitDuration::Ticks(1));
+    }
+    // A silence long enough for the stream to be corked, then a tone that wakes it.
+    player.SleepUntil(player.Last().end + PitDuration::FromSeconds(3.6));
+    const std::size_t afterPause = stretches.size();
+    single(1492, PitDuration::ToneGrains(144));
+    player.Output().Finish(RunClock::MonotonicNanoseconds() + 5'000'000'000);
+    const SoundFigures figures = player.Output().Figures();
+    const std::string closing = player.Output().ClosingLine();
+    player.Close();
+    const std::string chatter = captured.Take();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::vector<float> recording = recorder.Stop();
+
+    EXPECT_EQ(chatter, "");
+    EXPECT_EQ(closing, "");
+    EXPECT_EQ(figures.client, "pulseaudio");
+    EXPECT_EQ(figures.sampleRate, kRate);
+    EXPECT_EQ(figures.underflows, 0);
+    EXPECT_EQ(figures.reanchors, 0);
+    EXPECT_EQ(figures.lateTones, 0);
+    EXPECT_GE(figures.pauses, 1);
+
+    const auto found = audio_analysis::FindStretches(recording);
+    ASSERT_EQ(found.size(), stretches.size());
+    std::vector<double> errorsMs;
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "stretch " << i);
+        const Played& played = stretches[i];
+        const PitDuration hold = played.heard - played.tones.front().start;
+        EXPECT_EQ(hold.count % kPitPerTick, 0);
+        // Settled, the buffer and one request period fit in one tick; a start or an uncork may
+        // take longer to settle, and the hold grows to cover it.
+        if (i != 0 && i != afterPause) {
+            EXPECT_EQ(hold, PitDuration::Ticks(1));
+        }
+        const double onsetNs = recorder.FirstFrameNs() + static_cast<double>(found[i].begin) * 1e9 / kRate;
+        errorsMs.push_back((onsetNs - static_cast<double>(player.NsOf(played.heard))) / 1e6);
+
+        std::int64_t expected = 0;
+        for (const ScheduledTone& tone : played.tones) expected += FramesOf(tone);
+        EXPECT_NEAR(static_cast<double>(found[i].Length()), static_cast<double>(expected), 2.0);
+        std::size_t toneBegin = found[i].begin;
+        for (const ScheduledTone& tone : played.tones) {
+            const auto frames = static_cast<std::size_t>(FramesOf(tone));
+            const std::size_t trim = kRate / 250;
+            const std::span<const float> inside(recording.data() + toneBegin + trim, frames - 2 * trim);
+            const double pitch = tone.PitchHz();
+            EXPECT_NEAR(audio_analysis::MeasureFrequency(inside, kRate, pitch), pitch, pitch * 1e-4) << pitch;
+            toneBegin += frames;
+        }
+    }
+    std::printf("onset against HeardAt: median %.3f ms, p5 %.3f, p95 %.3f, first %.3f, after the pause %.3f "
+                "(hold after the start %lld ticks, after the pause %lld; open %.2f ms; delay %.2f ms; "
+                "%lld nudges, worst clock error %.3f ms)\n",
+                Percentile(errorsMs, 0.5), Percentile(errorsMs, 0.05), Percentile(errorsMs, 0.95), errorsMs.front(),
+                errorsMs[afterPause],
+                static_cast<long long>((stretches[0].heard - stretches[0].tones[0].start).count / kPitPerTick),
+                static_cast<long long>(
+                    (stretches[afterPause].heard - stretches[afterPause].tones[0].start).count / kPitPerTick),
+                static_cast<double>(player.OpenNs()) / 1e6, figures.deviceDelayMs,
+                static_cast<long long>(figures.nudges), figures.worstClockErrorMs);
+    // The product's goal, ±0.3 ms: both placements come from the same server's reports, the
+    // recorder's steady to ±0.04 ms and the output's within a few hundredths of that (measured
+    // within ±0.06 ms idle and with every core busy), so a stretch placed on a stale or late
+    // report, or a frame off, fails.
+    for (std::size_t i = 0; i < errorsMs.size(); ++i) {
+        EXPECT_NEAR(errorsMs[i], 0.0, 0.3) << "stretch " << i;
+    }
+}
+
+// The program's clock on the real time of the run, with nothing on screen and no keys: enough for
+// a console to queue tones and read its timer as a tone trial does.
+class RealTimePlatform final : public Platform {
+public:
+    explicit RealTimePlatform(const RunClock& clock) : clock_(clock) {}
+    PitInstant Now() override { return clock_.Now(); }
+    PitDuration SinceMidnightAtZero() override { return clock_.SinceMidnightAtZero(); }
+    void Present(const Screen&) override {}
+    void Poll(KeyboardBuffer&) override {}
+    void Wait(PitInstant deadline, bool, KeyboardBuffer&) override {
+        const std::int64_t waitNs = clock_.NanosecondsUntil(deadline);
+        if (waitNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
+    }
+
+private:
+    const RunClock& clock_;
+};
+
+// Notes the tones the console hands over, and passes them on.
+class NotingSink final : public ToneSink {
+public:
+    explicit NotingSink(ToneSink& next) : next_(next) {}
+    void ToneScheduled(const ScheduledTone& tone) override {
+        tones.push_back(tone);
+        next_.ToneScheduled(tone);
+    }
+    std::optional<PitInstant> HeardAt(const ScheduledTone& tone) override { return next_.HeardAt(tone); }
+    std::vector<ScheduledTone> tones;
+
+private:
+    ToneSink& next_;
+};
+
+// A tone trial read through the console as the reflex test reads it: the tone queued just after a
+// tick boundary, the start read right after it, the answer read R ticks after the tone is heard.
+// It must show floor(R) ticks, as a block trial answered R after the block appears does. The
+// answer is timed on the moment the output says the tone is heard; the recording then shows that
+// moment to be the onset within the placement check's ±0.3 ms, and no R is within 1 ms of a tick
+// edge, so R after the onset reads the same.
+TEST(PulsePath, AToneTrialReadsTheTicksOfTheAnswerAfterTheToneIsHeard) {
+    const std::string sink = EnvOr("ZELVORIA_TEST_SINK");
+    if (sink.empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
+    PulseTimedRecorder recorder(sink);
+    ASSERT_TRUE(recorder.Recording());
+    ASSERT_TRUE(recorder.WaitForFrames(kRate / 2));
+
+    StderrCapture captured;
+    const RunClock clock(RunClock::MonotonicNanoseconds(), PitDuration{});
+    std::string whyNot;
+    std::unique_ptr<SoundOutput> output = OpenPulseOutput(clock, whyNot);
+    ASSERT_NE(output, nullptr) << whyNot;
+    NotingSink noted(*output);
+    RealTimePlatform platform(clock);
+    Console console(platform, noted);
+    KeyboardBuffer keys;
+
+    const double answers[] = {1.3, 1.75, 2.5, 3.5, 3.75, 4.2, 5.6, 7.1, 8.9, 10.0 - 0.05};
+    std::vector<PitInstant> heard;
+    for (const double r : answers) {
+        SCOPED_TRACE(testing::Message() << "answer " << r << " ticks after the tone is heard");
+        // Just after the next tick boundary, as the reflex test's pause ends.
+        const std::int64_t nextTick = (clock.Now().count / kPitPerTick + 2) * kPitPerTick;
+        platform.Wait(PitInstant{nextTick} + PitDuration::FromNanoseconds(200'000), false, keys);
+        console.Tone(1000.0f, 1.0f);
+        const float start = console.TimerSeconds();
+        const PitInstant toneHeard = *output->HeardAt(noted.tones.back());
+        heard.push_back(toneHeard);
+        platform.Wait(toneHeard + PitDuration{static_cast<std::int64_t>(r * kPitPerTick)}, false, keys);
+        const float answered = console.TimerSeconds();
+        EXPECT_EQ(std::lround((answered - start) * kTicksPerSecond), static_cast<long>(std::floor(r)));
+    }
+    output->Finish(RunClock::MonotonicNanoseconds() + 2'000'000'000);
+    output.reset();
+    EXPECT_EQ(captured.Take(), "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::vector<float> recording = recorder.Stop();
+    const auto found = audio_analysis::FindStretches(recording);
+    ASSERT_EQ(found.size(), heard.size());
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        const double onsetNs = recorder.FirstFrameNs() + static_cast<double>(found[i].begin) * 1e9 / kRate;
+        EXPECT_NEAR((onsetNs - static_cast<double>(clock.MonotonicAt(heard[i]))) / 1e6, 0.0, 0.3) << "trial " << i;
+    }
+}
+
+// Corked at a menu the whole process sleeps: the product's goal is at most 50 wake-ups and 0.1 % of
+// a core in 10 s; measured here over 3 s (15 wake-ups, 3 ms). Nothing but the output and this
+// test's sleeping thread runs in the process.
+TEST(PulsePath, TheProcessSleepsWhileTheStreamIsCorked) {
+    if (EnvOr("ZELVORIA_TEST_SINK").empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer's own thread wakes the process";
+#endif
+    StderrCapture captured;
+    Player player;
+    ASSERT_TRUE(player.Opened()) << player.WhyNot();
+    const ScheduledTone tone = player.Queue(DivisorFor(1000), PitDuration::Ticks(2));
+    player.AwaitHeard(tone);
+    player.SleepUntil(tone.end + PitDuration::FromSeconds(0.5));
+    const ProcessCost runningFrom = MeasureProcess();
+    player.SleepUntil(tone.end + PitDuration::FromSeconds(2.5));
+    const ProcessCost runningTo = MeasureProcess();
+    player.SleepUntil(tone.end + PitDuration::FromSeconds(3.6));
+    const ProcessCost corkedFrom = MeasureProcess();
+    player.SleepUntil(tone.end + PitDuration::FromSeconds(6.6));
+    const ProcessCost corkedTo = MeasureProcess();
+    player.Output().Finish(RunClock::MonotonicNanoseconds() + 1'000'000'000);
+    const SoundFigures figures = player.Output().Figures();
+    player.Close();
+    EXPECT_EQ(captured.Take(), "");
+
+    const std::int64_t corkedWakeUps = corkedTo.wakeUps - corkedFrom.wakeUps;
+    const std::int64_t corkedCpuNs = corkedTo.cpuNs - corkedFrom.cpuNs;
+    std::printf("%lld callbacks, the longest %.3f ms\n", static_cast<long long>(figures.callbacks), figures.worstCallbackMs);
+    std::printf("running: %lld wake-ups, %.3f %% of a core over 2 s; corked: %lld wake-ups, %.4f %% over 3 s\n",
+                static_cast<long long>(runningTo.wakeUps - runningFrom.wakeUps),
+                static_cast<double>(runningTo.cpuNs - runningFrom.cpuNs) / 2e9 * 100,
+                static_cast<long long>(corkedWakeUps), static_cast<double>(corkedCpuNs) / 3e9 * 100);
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) std::printf("%s (the test process with the output)\n", line.c_str());
+    }
+    EXPECT_EQ(figures.pauses, 1);
+    EXPECT_LE(corkedWakeUps, 15);
+    EXPECT_LE(corkedCpuNs, 3'000'000);
+}
+
+// The daemon killed mid-run: the rest of the run keeps its timing in silence (every tone counts
+// as heard at its start and the end comes when the last tone would have ended), and the closing
+// line says the device was lost.
+TEST(PulsePath, AServerKilledMidRunKeepsTheTimingAndIsReportedLost) {
+    const std::string daemon = EnvOr("ZELVORIA_TEST_PULSE_PID");
+    if (daemon.empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
+    StderrCapture captured;
+    Player player;
+    ASSERT_TRUE(player.Opened()) << player.WhyNot();
+    ScheduledTone last{};
+    for (int hz = 100; hz <= 2000; hz += 100) {
+        last = player.Queue(DivisorFor(hz), PitDuration::Ticks(2));
+        if (hz == 600) kill(static_cast<pid_t>(std::atoll(daemon.c_str())), SIGKILL);
+        if (hz > 800) {
+            const auto heard = player.Output().HeardAt(last);
+            ASSERT_TRUE(heard.has_value());
+            EXPECT_EQ(*heard, last.start);
+        }
+    }
+    player.Output().Finish(RunClock::MonotonicNanoseconds() + 5'000'000'000);
+    const std::int64_t finishedNs = RunClock::MonotonicNanoseconds();
+    EXPECT_EQ(player.Output().ClosingLine(), "no se pudieron reproducir los tonos: se perdió el dispositivo de sonido");
+    const std::int64_t destroyFrom = RunClock::MonotonicNanoseconds();
+    player.Close();
+    EXPECT_LT(RunClock::MonotonicNanoseconds() - destroyFrom, 50'000'000);
+    EXPECT_EQ(captured.Take(), "");
+    // Scheduling of this thread's wake-up after the sleep: a few milliseconds on a loaded machine.
+    EXPECT_GE(finishedNs, player.NsOf(last.end));
+    EXPECT_LT(finishedNs, player.NsOf(last.end) + 50'000'000);
+}
+
+// The daemon stopped (SIGSTOP) mid-run: a tone queued afterwards is given up within ToneSink's
+// bound of a second, Finish returns by its deadline and the output is destroyed at once, without
+// waiting for a reply that will never come.
+TEST(PulsePath, AHungServerNeverHoldsTheProgram) {
+    const std::string daemon = EnvOr("ZELVORIA_TEST_PULSE_PID");
+    if (daemon.empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
+    const auto pid = static_cast<pid_t>(std::atoll(daemon.c_str()));
+    StderrCapture captured;
+    Player player;
+    ASSERT_TRUE(player.Opened()) << player.WhyNot();
+    player.AwaitHeard(player.Queue(DivisorFor(1000), PitDuration::Ticks(2)));
+    kill(pid, SIGSTOP);
+    // Well past the buffer: the server takes nothing any more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const ScheduledTone after = player.Queue(DivisorFor(500), PitDuration::Ticks(2));
+    const PitInstant heard = player.AwaitHeard(after);
+    const PitDuration waited = player.Now() - after.start;
+    const std::int64_t deadlineNs = RunClock::MonotonicNanoseconds() + 300'000'000;
+    player.Output().Finish(deadlineNs);
+    const std::int64_t finishedNs = RunClock::MonotonicNanoseconds();
+    const std::string closing = player.Output().ClosingLine();
+    player.Close();
+    const std::int64_t destroyedNs = RunClock::MonotonicNanoseconds();
+    kill(pid, SIGCONT);
+    EXPECT_EQ(captured.Take(), "");
+
+    EXPECT_EQ(heard, after.start);
+    EXPECT_LT(waited, PitDuration::FromSeconds(1.1));
+    EXPECT_LE(finishedNs, deadlineNs + 20'000'000);
+    EXPECT_LT(destroyedNs - finishedNs, 50'000'000);
+    EXPECT_EQ(closing, "no se pudieron reproducir los tonos: el servidor de sonido dejó de responder");
+}
+
+// PipeWire's pulse server is refused (its timing is too coarse to place tones against); run
+// through the PipeWire client's private server script, which starts pipewire-pulse.
+TEST(PulsePath, PipeWiresPulseServerIsRefused) {
+    if (EnvOr("ZELVORIA_TEST_PIPEWIRE_PID").empty()) GTEST_SKIP() << "run through with_private_pipewire.sh";
+    StderrCapture captured;
+    const RunClock clock;
+    std::string whyNot;
+    const std::int64_t from = RunClock::MonotonicNanoseconds();
+    EXPECT_EQ(OpenPulseOutput(clock, whyNot), nullptr);
+    EXPECT_LT(RunClock::MonotonicNanoseconds() - from, 20'000'000);
+    EXPECT_NE(whyNot.find("PipeWire"), std::string::npos) << whyNot;
+    EXPECT_EQ(captured.Take(), "");
+}
+
+// No server at all: refused at once, so the next client of the chain is tried within the
+// start-up budget.
+TEST(PulsePath, NoServerIsRefusedAtOnce) {
+    StderrCapture captured;
+    const std::string server = EnvOr("PULSE_SERVER");
+    setenv("PULSE_SERVER", "unix:/nonexistent/native", 1);
+    const RunClock clock;
+    std::string whyNot;
+    const std::int64_t from = RunClock::MonotonicNanoseconds();
+    EXPECT_EQ(OpenPulseOutput(clock, whyNot), nullptr);
+    EXPECT_LT(RunClock::MonotonicNanoseconds() - from, 20'000'000);
+    if (server.empty()) {
+        unsetenv("PULSE_SERVER");
+    } else {
+        setenv("PULSE_SERVER", server.c_str(), 1);
+    }
+    EXPECT_FALSE(whyNot.empty());
+    EXPECT_EQ(captured.Take(), "");
+}
+
+}  // namespace
+}  // namespace zelvoria

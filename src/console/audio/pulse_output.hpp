@@ -1,0 +1,23 @@
+#pragma once
+// The tone timeline played through a PulseAudio server with libpulse's asynchronous API, only when
+// the server is PulseAudio itself (PipeWire's pulse server is refused: its timing is too coarse to
+// place tones against, and PipeWire's own client is used there).
+//
+// One mono float stream with a small buffer, written in order from the server's write requests on
+// libpulse's threaded main loop; each buffer is rendered by a TonePlayer with the moment its first
+// frame reaches the speaker, from the server's interpolated timing. After a few seconds without a
+// tone the stream is corked so the process sleeps; the next tone uncorks it.
+
+#include <memory>
+#include <string>
+
+#include "console/audio/sound_output.hpp"
+#include "console/run_clock.hpp"
+
+namespace zelvoria {
+
+// The output, or nullptr with `whyNot` set (in Spanish) when no PulseAudio server answers quickly,
+// when the server is PipeWire's, or when the stream cannot be opened. `runClock` must outlive it.
+std::unique_ptr<SoundOutput> OpenPulseOutput(const RunClock& runClock, std::string& whyNot);
+
+}  // namespace zelvoria
