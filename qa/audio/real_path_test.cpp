@@ -15,6 +15,7 @@
 
 #include "console/audio/portaudio_tone_output.hpp"
 #include "monitor_recorder.hpp"
+#include "queued_tone_player.hpp"
 #include "stderr_capture.hpp"
 #include "tone_analysis.hpp"
 
@@ -25,59 +26,9 @@ using audio_analysis::FindStretches;
 
 constexpr int kRate = MonitorRecorder::kRate;
 
-std::int32_t DivisorFor(int hz) { return static_cast<std::int32_t>(kPitchClockHz / hz); }
-
-std::string TestSink() {
-    const char* sink = std::getenv("ZELVORIA_TEST_SINK");
-    return sink == nullptr ? std::string() : std::string(sink);
+std::unique_ptr<SoundOutput> OpenPortAudio(const RunClock& clock) {
+    return std::make_unique<PortAudioToneOutput>(clock);
 }
-
-// Hands tones to the output the way the program's queue does: a tone is queued when the queue has
-// room (at most two waiting besides the one sounding), and starts when the one before it ends, or
-// at once if nothing sounds.
-class Player {
-public:
-    Player() : output_(clock_) {}
-
-    PitInstant Now() const { return clock_.Now(); }
-    std::int64_t ZeroNs() const { return clock_.ZeroNanoseconds(); }
-    void SleepUntil(PitInstant t) const {
-        const std::int64_t waitNs = (t - Now()).Nanoseconds();
-        if (waitNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
-    }
-    ScheduledTone Queue(std::int32_t divisor, PitDuration length) {
-        if (queued_.size() >= 3) SleepUntil(queued_[queued_.size() - 3].end);
-        const PitInstant now = Now();
-        const PitInstant start = !queued_.empty() && queued_.back().end > now ? queued_.back().end : now;
-        const ScheduledTone tone{start, start + length, divisor};
-        output_.ToneScheduled(tone);
-        queued_.push_back(tone);
-        return tone;
-    }
-    // When the output says `tone` is heard, asked as the console asks: again until it is decided.
-    PitInstant AwaitHeard(const ScheduledTone& tone) {
-        for (;;) {
-            if (const auto heard = output_.HeardAt(tone)) return *heard;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    PortAudioToneOutput& Output() { return output_; }
-
-private:
-    RunClock clock_;
-    PortAudioToneOutput output_;
-    std::vector<ScheduledTone> queued_;
-};
-
-std::int64_t FramesOf(const ScheduledTone& tone) {
-    auto frameOf = [](PitInstant t) { return (t.count * kRate + kPitHz - 1) / kPitHz; };
-    return frameOf(tone.end) - frameOf(tone.start);
-}
-
-struct Played {
-    std::vector<ScheduledTone> tones;  // one stretch of sound: tones back to back
-    PitInstant heard{};                // when the output said its first tone is heard
-};
 
 TEST(RealAudioPath, TonesArriveWholeInPitchInOrderCleanAndAfterOneConstantDelay) {
     const std::string sink = TestSink();
@@ -87,33 +38,18 @@ TEST(RealAudioPath, TonesArriveWholeInPitchInOrderCleanAndAfterOneConstantDelay)
     ASSERT_TRUE(recorder.WaitForFrames(kRate / 5)) << "parec records nothing";
 
     StderrCapture captured;
-    Player player;
+    QueuedTonePlayer player(OpenPortAudio);
     const std::int64_t zeroNs = player.ZeroNs();
-    std::vector<Played> stretches;
+    std::vector<PlayedStretch> stretches;
 
     // The results table's beep, once the stream has settled (as it has long before the program's
     // first tone, which follows a key press).
     player.SleepUntil(PitInstant{kPitHz * 3 / 2});
-    stretches.push_back({{player.Queue(1492, PitDuration::ToneGrains(144))}});
-    stretches.back().heard = player.AwaitHeard(stretches.back().tones.front());
-    // A few steps of the hearing sweep, low and high, paced by the queue.
+    stretches.push_back(player.PlayAlone(1492, PitDuration::ToneGrains(144)));
     player.SleepUntil(PitInstant{kPitHz * 22 / 10});
-    {
-        Played sweep;
-        const struct { int hz; int ticks; } steps[] = {{100, 2}, {200, 2}, {300, 2}, {14000, 2},
-                                                       {14100, 5}, {15000, 5}, {20000, 5}};
-        for (const auto& step : steps) {
-            sweep.tones.push_back(player.Queue(DivisorFor(step.hz), PitDuration::Ticks(step.ticks)));
-            if (sweep.tones.size() == 1) sweep.heard = player.AwaitHeard(sweep.tones.front());
-        }
-        stretches.push_back(sweep);
-    }
+    stretches.push_back(player.PlaySweepSteps());
     // Reflex stimuli at uneven moments, each queued while nothing sounds.
-    for (double gap : {0.4, 0.37, 0.52, 0.45, 0.61}) {
-        player.SleepUntil(stretches.back().tones.back().end + PitDuration::FromSeconds(gap));
-        stretches.push_back({{player.Queue(DivisorFor(1000), PitDuration::Ticks(1))}});
-        stretches.back().heard = player.AwaitHeard(stretches.back().tones.front());
-    }
+    player.PlayStimuli(stretches, {0.4, 0.37, 0.52, 0.45, 0.61});
     player.Output().Finish(RunClock::MonotonicNanoseconds() + 5'000'000'000);
     const std::string chatter = captured.Take();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -123,10 +59,7 @@ TEST(RealAudioPath, TonesArriveWholeInPitchInOrderCleanAndAfterOneConstantDelay)
     EXPECT_EQ(chatter, "");
     EXPECT_EQ(player.Output().ClosingLine(), "");
     ASSERT_TRUE(figures.playing);
-    EXPECT_EQ(figures.sampleRate, kRate);
-    EXPECT_EQ(figures.underflows, 0);
-    EXPECT_EQ(figures.reanchors, 0);
-    EXPECT_EQ(figures.lateTones, 0);
+    ExpectCleanRun(figures, kRate);
 
     const auto found = FindStretches(recording);
     std::string foundText;
@@ -137,7 +70,7 @@ TEST(RealAudioPath, TonesArriveWholeInPitchInOrderCleanAndAfterOneConstantDelay)
     std::vector<double> delaysMs;
     for (std::size_t i = 0; i < stretches.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "stretch " << i);
-        const Played& played = stretches[i];
+        const PlayedStretch& played = stretches[i];
         const double onsetNs = static_cast<double>(recorder.FirstFrameNs()) + static_cast<double>(found[i].begin) * 1e9 / kRate;
         // Each stretch is held back by whole ticks; what is left is the error of the placement.
         const PitDuration hold = played.heard - played.tones.front().start;
@@ -145,24 +78,7 @@ TEST(RealAudioPath, TonesArriveWholeInPitchInOrderCleanAndAfterOneConstantDelay)
         EXPECT_GE(hold, PitDuration::Ticks(1));
         delaysMs.push_back((onsetNs - static_cast<double>(zeroNs + (played.heard - PitInstant{}).Nanoseconds())) / 1e6);
 
-        // Lengths to the sample, give or take the odd one-frame correction of the clock.
-        std::int64_t expected = 0;
-        for (const ScheduledTone& tone : played.tones) expected += FramesOf(tone);
-        EXPECT_NEAR(static_cast<double>(found[i].Length()), static_cast<double>(expected), 3.0);
-
-        std::size_t toneBegin = found[i].begin;
-        for (const ScheduledTone& tone : played.tones) {
-            const auto frames = static_cast<std::size_t>(FramesOf(tone));
-            const std::size_t trim = kRate / 250;  // past ramps and a possible one-frame shift
-            const std::span<const float> inside(recording.data() + toneBegin + trim, frames - 2 * trim);
-            const double pitch = tone.PitchHz();
-            EXPECT_NEAR(audio_analysis::MeasureFrequency(inside, kRate, pitch), pitch, pitch * 1e-4) << pitch;
-            const auto floor = audio_analysis::MeasureFloor(inside, kRate, pitch);
-            if (pitch > 14500) {
-                EXPECT_GE(floor.fundamentalDb - audio_analysis::StrongestBelowDb(inside, kRate, pitch), 100.0) << pitch;
-            }
-            toneBegin += frames;
-        }
+        ExpectWholeInPitch(recording, found[i], played, kRate);
     }
     const auto [low, high] = std::minmax_element(delaysMs.begin(), delaysMs.end());
     std::printf("onset in the sink against the moment the output said it is heard: %.2f to %.2f ms "
@@ -179,7 +95,7 @@ TEST(RealAudioPath, LostServerMidRunKeepsTimingAndReportsIt) {
     if (daemon == nullptr) GTEST_SKIP() << "run through with_private_pulse.sh";
 
     StderrCapture captured;
-    Player player;
+    QueuedTonePlayer player(OpenPortAudio);
     const std::int64_t zeroNs = player.ZeroNs();
     ScheduledTone last{};
     for (int hz = 100; hz <= 2000; hz += 100) {

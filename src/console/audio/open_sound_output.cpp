@@ -1,12 +1,18 @@
 #include "console/audio/open_sound_output.hpp"
 
+#include <string>
+
 #include "console/audio/background_opened_output.hpp"
+#include "console/audio/pipewire_output.hpp"
 #include "console/audio/portaudio_tone_output.hpp"
 
 namespace zelvoria {
 
 std::unique_ptr<SoundOutput> OpenSoundOutput(const RunClock& runClock) {
     return std::make_unique<BackgroundOpenedOutput>(runClock, [&runClock]() -> std::unique_ptr<SoundOutput> {
+        // The first client whose sound system answers; each says at once when it is not there.
+        std::string reason;
+        if (auto output = PipeWireOutput::Open(runClock, reason)) return output;
         return std::make_unique<PortAudioToneOutput>(runClock);
     });
 }

@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 
+#include "console/audio/player_figures.hpp"
 #include "console/audio/quiet_audio_libraries.hpp"
 #include "console/audio/stream_choice.hpp"
 #include "console/audio/tone_player.hpp"
@@ -204,19 +205,11 @@ void PortAudioToneOutput::Finish(std::int64_t deadlineNs) {
         }
         Pa_CloseStream(stream.pa);
 
-        const TonePlayer::Counters counters = stream.player.GetCounters();
+        AddPlayerFigures(stream.player.GetCounters(), figures_);
         figures_.playing = true;
         figures_.callbacks = stream.callbacks.load();
         figures_.underflows = stream.underflows.load();
-        figures_.stretches = counters.stretches;
-        figures_.lastHoldTicks = counters.lastHoldTicks;
-        figures_.longestHoldTicks = counters.longestHoldTicks;
-        figures_.nudges = counters.clock.nudges;
-        figures_.reanchors = counters.clock.reanchors;
-        figures_.worstClockErrorMs = counters.clock.worstErrorMs;
         figures_.worstCallbackMs = static_cast<double>(stream.worstCallbackNs.load()) / 1e6;
-        figures_.lateTones = counters.lateTones;
-        figures_.tonesDropped = counters.tonesDropped;
     }
     if (paInitialised_) Pa_Terminate();
     paInitialised_ = false;

@@ -1,0 +1,254 @@
+// The PipeWire client through a private PipeWire on a null sink (with_private_pipewire.sh), its
+// monitor recorded by a capture stream whose frames are placed on the graph's own clock. The
+// recorder and the output read the same graph clock, so what is compared is the placement itself,
+// with no scheduling in between: an onset a frame or two (21 us each) off is the mapping's
+// rounding and one-frame corrections; a quantum (5.3 ms) off would be a wrong reading of pw_time.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "console/audio/background_opened_output.hpp"
+#include "console/audio/pipewire_output.hpp"
+#include "console/audio/silent_output.hpp"
+#include "pipewire_monitor_recorder.hpp"
+#include "queued_tone_player.hpp"
+#include "stderr_capture.hpp"
+#include "tone_analysis.hpp"
+
+namespace zelvoria {
+namespace {
+
+using audio_analysis::FindStretches;
+
+constexpr int kRate = PipeWireMonitorRecorder::kRate;
+// Onset at the sink against HeardAt. Both come from the graph's clock, so no scheduling enters:
+// what is left is the frame grid (21 us) and the mapping's one-frame nudges; half a millisecond
+// keeps that on any machine and still fails a misread delay (a quantum is 5.3 ms).
+constexpr double kOnsetMarginMs = 0.5;
+
+// The program's factory path: opened in the background, PipeWire or nothing.
+std::unique_ptr<SoundOutput> OpenInBackground(const RunClock& clock) {
+    return std::make_unique<BackgroundOpenedOutput>(clock, [&clock]() -> std::unique_ptr<SoundOutput> {
+        std::string reason;
+        if (auto output = PipeWireOutput::Open(clock, reason)) return output;
+        return std::make_unique<SilentOutput>(clock, reason);
+    });
+}
+
+pid_t Daemon() {
+    const char* pid = std::getenv("ZELVORIA_TEST_PIPEWIRE_PID");
+    return pid == nullptr ? 0 : static_cast<pid_t>(std::atoll(pid));
+}
+
+double OnsetAgainstHeardMs(const PipeWireMonitorRecorder& recorder, std::size_t frame, std::int64_t zeroNs,
+                           PitInstant heard) {
+    return (recorder.FrameNs(frame) - static_cast<double>(zeroNs + (heard - PitInstant{}).Nanoseconds())) / 1e6;
+}
+
+TEST(PipeWirePath, TonesWholeInPitchEachHeardExactlyAtHeardAtAlsoFirstAndAfterAPause) {
+    const std::string sink = TestSink();
+    if (sink.empty()) GTEST_SKIP() << "run through with_private_pipewire.sh";
+
+    PipeWireMonitorRecorder recorder(sink);
+    ASSERT_TRUE(recorder.WaitForFrames(kRate / 5)) << "the monitor records nothing";
+
+    StderrCapture captured;
+    QueuedTonePlayer player(OpenInBackground);
+    const std::int64_t zeroNs = player.ZeroNs();
+    std::vector<PlayedStretch> stretches;
+
+    // The first tone at once, while the device is still opening; then the results table's beep
+    // and a few steps of the hearing sweep.
+    stretches.push_back(player.PlayAlone(DivisorFor(880), PitDuration::Ticks(3)));
+    player.SleepUntil(stretches.back().tones.back().end + PitDuration::FromSeconds(0.3));
+    stretches.push_back(player.PlayAlone(1492, PitDuration::ToneGrains(144)));
+    player.SleepUntil(stretches.back().tones.back().end + PitDuration::FromSeconds(0.4));
+    stretches.push_back(player.PlaySweepSteps());
+    // Reflex stimuli at uneven moments, each queued while nothing sounds; two after silences long
+    // enough for the stream to have been made inactive.
+    player.PlayStimuli(stretches, {0.4, 0.37, 2.3, 0.52, 0.45, 1.9, 0.61});
+    player.Output().Finish(RunClock::MonotonicNanoseconds() + 5'000'000'000);
+    const std::string chatter = captured.Take();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::vector<float> recording = recorder.Stop();
+    const SoundFigures figures = player.Output().Figures();
+
+    EXPECT_EQ(chatter, "");
+    EXPECT_EQ(player.Output().ClosingLine(), "");
+    ASSERT_EQ(figures.client, "pipewire");
+    ExpectCleanRun(figures, kRate);
+    EXPECT_GE(figures.pauses, 2);
+
+    const auto found = FindStretches(recording);
+    ASSERT_EQ(found.size(), stretches.size());
+    std::vector<double> errorsMs;
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "stretch " << i);
+        const PlayedStretch& played = stretches[i];
+        const PitDuration hold = played.heard - played.tones.front().start;
+        EXPECT_EQ(hold.count % kPitPerTick, 0);
+        EXPECT_GE(hold, PitDuration::Ticks(1));
+        const double errorMs = OnsetAgainstHeardMs(recorder, found[i].begin, zeroNs, played.heard);
+        EXPECT_NEAR(errorMs, 0.0, kOnsetMarginMs) << "hold " << hold.count / kPitPerTick << " ticks";
+        errorsMs.push_back(errorMs);
+        ExpectWholeInPitch(recording, found[i], played, kRate);
+    }
+    std::sort(errorsMs.begin(), errorsMs.end());
+    std::printf("onset against HeardAt: median %.3f ms, %.3f to %.3f ms; device delay %.2f ms; open %.1f ms; "
+                "longest hold %d ticks; %lld pauses, %lld nudges, worst callback %.3f ms\n",
+                errorsMs[errorsMs.size() / 2], errorsMs.front(), errorsMs.back(), figures.deviceDelayMs,
+                figures.openMs, figures.longestHoldTicks, static_cast<long long>(figures.pauses),
+                static_cast<long long>(figures.nudges), figures.worstCallbackMs);
+}
+
+}  // namespace
+}  // namespace zelvoria
+
+namespace zelvoria {
+namespace {
+
+// What the kernel has accounted to every thread of this process so far.
+struct ThreadTotals {
+    std::int64_t runNs = 0;
+    std::int64_t wakeUps = 0;  // times a thread was put on a CPU
+};
+
+ThreadTotals ReadThreadTotals() {
+    ThreadTotals totals;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return totals;
+    while (const dirent* task = readdir(tasks)) {
+        if (task->d_name[0] == '.') continue;
+        std::ifstream stat(std::string("/proc/self/task/") + task->d_name + "/schedstat");
+        std::int64_t run = 0, waited = 0, slices = 0;
+        if (stat >> run >> waited >> slices) {
+            totals.runNs += run;
+            totals.wakeUps += slices;
+        }
+    }
+    closedir(tasks);
+    return totals;
+}
+
+std::unique_ptr<SoundOutput> OpenDirectly(const RunClock& clock) {
+    std::string reason;
+    return PipeWireOutput::Open(clock, reason);
+}
+
+TEST(PipeWirePath, BetweenTonesTheStreamIsPausedAndTheProcessSleeps) {
+    if (TestSink().empty()) GTEST_SKIP() << "run through with_private_pipewire.sh";
+    StderrCapture captured;
+    QueuedTonePlayer player(OpenDirectly);
+    ASSERT_TRUE(player.HasOutput());
+    const PlayedStretch first = player.PlayAlone(DivisorFor(1000), PitDuration::Ticks(1));
+    // A second of quiet, then the next check of it (every quarter second), and a margin.
+    player.SleepUntil(first.tones.back().end + PitDuration::FromSeconds(1.0 + 0.25 + 0.25));
+
+    const char* seconds = std::getenv("ZELVORIA_IDLE_SECONDS");
+    const double window = seconds == nullptr ? 3.0 : std::atof(seconds);
+    const ThreadTotals before = ReadThreadTotals();
+    std::this_thread::sleep_for(std::chrono::duration<double>(window));
+    const ThreadTotals after = ReadThreadTotals();
+    const double wakeUpsPer10s = static_cast<double>(after.wakeUps - before.wakeUps) * 10.0 / window;
+    const double cpuPercent = static_cast<double>(after.runNs - before.runNs) / (window * 1e9) * 100.0;
+    std::printf("paused: %.0f wake-ups in 10 s, %.4f %% of a core (over %.1f s)\n", wakeUpsPer10s, cpuPercent, window);
+    // The product's bounds (50 wake-ups in 10 s, 0.1 % of a core); the test's own thread wakes
+    // once for its sleep, and a running stream would wake some 190 times a second.
+    EXPECT_LE(wakeUpsPer10s, 50.0);
+    EXPECT_LE(cpuPercent, 0.1);
+
+    // The next tone wakes the stream and is heard.
+    const PlayedStretch next = player.PlayAlone(DivisorFor(1000), PitDuration::Ticks(1));
+    EXPECT_GE(next.heard, next.tones.front().start + PitDuration::Ticks(1));
+    player.Output().Finish(RunClock::MonotonicNanoseconds() + 2'000'000'000);
+    EXPECT_EQ(player.Output().ClosingLine(), "");
+    const SoundFigures figures = player.Output().Figures();
+    EXPECT_GE(figures.pauses, 1);
+    EXPECT_EQ(figures.stretches, 2);
+    EXPECT_EQ(captured.Take(), "");
+}
+
+// The daemon killed or stopped while tones play, or stopped while the stream is paused: the
+// program's exit never waits for it, the timing goes on, and a tone not heard is reported.
+TEST(PipeWirePath, DaemonKilledOrStoppedNeverHoldsTheRunAndIsReportedOnlyWhenTonesWereLost) {
+    const pid_t daemon = Daemon();
+    if (daemon == 0) GTEST_SKIP() << "run through with_private_pipewire.sh";
+    const struct Case {
+        const char* name;
+        int signal;
+        bool whilePlaying;
+    } cases[] = {{"killed while playing", SIGKILL, true}, {"stopped while playing", SIGSTOP, true},
+                 {"stopped while paused", SIGSTOP, false}};
+    // Each case needs a daemon of its own: CTest runs this test once per case.
+    const char* only = std::getenv("ZELVORIA_DAEMON_CASE");
+    if (only == nullptr) GTEST_SKIP() << "ZELVORIA_DAEMON_CASE names the case to run";
+    int ran = 0;
+    for (const Case& c : cases) {
+        if (std::string(only) != c.name) continue;
+        ++ran;
+        SCOPED_TRACE(c.name);
+        StderrCapture captured;
+        QueuedTonePlayer player(OpenDirectly);
+        ASSERT_TRUE(player.HasOutput());
+        const PlayedStretch first = player.PlayAlone(DivisorFor(440), PitDuration::Ticks(2));
+        ScheduledTone last = first.tones.back();
+        if (c.whilePlaying) {
+            for (int hz = 100; hz <= 2000; hz += 100) {
+                last = player.Queue(DivisorFor(hz), PitDuration::Ticks(2));
+                if (hz == 600) kill(daemon, c.signal);
+            }
+        } else {
+            player.SleepUntil(first.tones.back().end + PitDuration::FromSeconds(1.6));
+            kill(daemon, c.signal);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        // HeardAt never blocks, and the run's timeline still ends where it would.
+        const std::int64_t lastEndNs = player.Clock().MonotonicAt(last.end);
+        const std::int64_t deadlineNs = RunClock::MonotonicNanoseconds() + 500'000'000;
+        player.Output().Finish(deadlineNs);
+        const std::int64_t finishedNs = RunClock::MonotonicNanoseconds();
+        const std::string line = player.Output().ClosingLine();
+        std::unique_ptr<SoundOutput> output = player.Release();
+        output.reset();
+        const std::int64_t destroyedNs = RunClock::MonotonicNanoseconds();
+        if (c.signal == SIGSTOP) kill(daemon, SIGCONT);
+
+        // A scheduling hiccup of the test itself is allowed for; a wait on the daemon is not.
+        EXPECT_LE(finishedNs, std::max(deadlineNs, lastEndNs) + 50'000'000);
+        EXPECT_LE(destroyedNs - finishedNs, 50'000'000);
+        EXPECT_EQ(line, c.whilePlaying ? "no se pudieron reproducir los tonos: se perdió el dispositivo de sonido" : "");
+        EXPECT_EQ(captured.Take(), "");
+    }
+    EXPECT_EQ(ran, 1) << "no case named " << only;
+}
+
+TEST(PipeWireOpen, WithNoDaemonFailsAtOnceWithAReason) {
+    // A socket name nobody listens on: what a machine without PipeWire looks like to the client.
+    setenv("PIPEWIRE_REMOTE", "zelvoria-nobody-listens", 1);
+    StderrCapture captured;
+    RunClock clock;
+    std::string reason;
+    const std::int64_t fromNs = RunClock::MonotonicNanoseconds();
+    const auto output = PipeWireOutput::Open(clock, reason);
+    const std::int64_t tookNs = RunClock::MonotonicNanoseconds() - fromNs;
+    unsetenv("PIPEWIRE_REMOTE");
+    EXPECT_EQ(output, nullptr);
+    EXPECT_FALSE(reason.empty());
+    // The whole chain has 20 ms on a machine with a server; failing must be a fraction of that
+    // (loading the library's client configuration is most of it).
+    EXPECT_LT(tookNs, 20'000'000) << reason;
+    EXPECT_EQ(captured.Take(), "");
+}
+
+}  // namespace
+}  // namespace zelvoria
