@@ -19,6 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZELVORIA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Named as well, so the package says so even where dpkg-shlibdeps is not run: the sound clients'
+# libraries.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpipewire-0.3-0")
 # The summary line comes from CPACK_PACKAGE_DESCRIPTION_SUMMARY; these are the paragraphs under
 # it, in English and in Spanish.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[

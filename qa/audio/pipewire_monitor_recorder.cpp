@@ -135,3 +135,22 @@ double PipeWireMonitorRecorder::FrameNs(std::size_t frame) const {
 }
 
 }  // namespace zelvoria
+
+namespace zelvoria {
+
+std::size_t PipeWireMonitorRecorder::Frames() const {
+    const std::lock_guard lock(impl_->mutex);
+    return impl_->samples.size();
+}
+
+std::optional<std::size_t> PipeWireMonitorRecorder::FirstSoundFrom(std::size_t frame) const {
+    const std::lock_guard lock(impl_->mutex);
+    const auto& samples = impl_->samples;
+    if (frame >= samples.size()) return std::nullopt;
+    const auto found = std::find_if(samples.begin() + static_cast<std::ptrdiff_t>(frame), samples.end(),
+                                    [](float sample) { return sample != 0.0f; });
+    if (found == samples.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - samples.begin());
+}
+
+}  // namespace zelvoria

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
     bool WaitForFrames(std::size_t frames);
     // Stops recording and returns everything recorded.
     std::vector<float> Stop();
+    // Frames recorded so far, and the first of them from `frame` on that is not silent; while
+    // recording, so a test can answer a tone as someone hearing it would.
+    std::size_t Frames() const;
+    std::optional<std::size_t> FirstSoundFrom(std::size_t frame) const;
     // CLOCK_MONOTONIC nanoseconds at which recorded frame `frame` was at the sink.
     double FrameNs(std::size_t frame) const;
 

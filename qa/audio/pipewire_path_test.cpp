@@ -20,6 +20,9 @@
 #include "console/audio/background_opened_output.hpp"
 #include "console/audio/pipewire_output.hpp"
 #include "console/audio/silent_output.hpp"
+#include "console/console.hpp"
+#include "console/platform.hpp"
+#include "console/tick_clock.hpp"
 #include "pipewire_monitor_recorder.hpp"
 #include "queued_tone_player.hpp"
 #include "stderr_capture.hpp"
@@ -247,6 +250,87 @@ TEST(PipeWireOpen, WithNoDaemonFailsAtOnceWithAReason) {
     // The whole chain has 20 ms on a machine with a server; failing must be a fraction of that
     // (loading the library's client configuration is most of it).
     EXPECT_LT(tookNs, 20'000'000) << reason;
+    EXPECT_EQ(captured.Take(), "");
+}
+
+}  // namespace
+}  // namespace zelvoria
+
+namespace zelvoria {
+namespace {
+
+// The console's edges in real time with no terminal: the run clock, and waits that sleep.
+class RealTimePlatform final : public Platform {
+public:
+    explicit RealTimePlatform(const RunClock& clock) : clock_(clock) {}
+    PitInstant Now() override { return clock_.Now(); }
+    PitDuration SinceMidnightAtZero() override { return clock_.SinceMidnightAtZero(); }
+    void Present(const Screen&) override {}
+    void Poll(KeyboardBuffer&) override {}
+    void Wait(PitInstant deadline, bool, KeyboardBuffer&) override {
+        const std::int64_t waitNs = clock_.NanosecondsUntil(deadline);
+        if (waitNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
+    }
+
+private:
+    const RunClock& clock_;
+};
+
+// A tone trial as the reflex test runs it, answered R ticks after the tone is heard in the sink,
+// reads floor(R) ticks: what a block trial answered R after its bytes reach the terminal reads,
+// since the block appears at the start of a tick.
+TEST(PipeWirePath, AToneTrialAnsweredRAfterItIsHeardReadsWhatABlockTrialReads) {
+    const std::string sink = TestSink();
+    if (sink.empty()) GTEST_SKIP() << "run through with_private_pipewire.sh";
+    PipeWireMonitorRecorder recorder(sink);
+    ASSERT_TRUE(recorder.WaitForFrames(kRate / 5)) << "the monitor records nothing";
+
+    StderrCapture captured;
+    const RunClock clock;
+    RealTimePlatform platform(clock);
+    const std::unique_ptr<SoundOutput> output = OpenInBackground(clock);
+    Console console(platform, *output);
+    const TickClock ticks(clock.SinceMidnightAtZero());
+    constexpr double kTickNs = 1e9 * kPitPerTick / kPitHz;
+
+    // Answers at least 1 ms from a tick edge; a pause long enough for the stream to sleep before
+    // some of them.
+    const struct { double answerTicks; double gapSeconds; } trials[] = {
+        {1.3, 0.2}, {2.5, 0.6}, {3.75, 1.8}, {4.2, 0.4}, {6.6, 2.0}, {9.5, 0.5}, {1.97, 0.3}};
+    for (const auto& trial : trials) {
+        SCOPED_TRACE(testing::Message() << "answer after " << trial.answerTicks << " ticks");
+        std::this_thread::sleep_for(std::chrono::duration<double>(trial.gapSeconds));
+        // The stimulus just after a tick boundary, as the reflex test's pause ends.
+        const PitInstant boundary = ticks.NthChangeAfter(clock.Now(), 1);
+        KeyboardBuffer noKeys;
+        platform.Wait(boundary, false, noKeys);
+        const std::size_t fromFrame = recorder.Frames();
+        console.Tone(1000, 1);
+        const float startReading = console.TimerSeconds();
+
+        // The listener hears the tone in the sink and answers R later.
+        std::optional<std::size_t> onsetFrame;
+        for (int i = 0; i < 2000 && !onsetFrame; ++i) {
+            onsetFrame = recorder.FirstSoundFrom(fromFrame);
+            if (!onsetFrame) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(onsetFrame) << "the tone never reached the sink";
+        const double onsetNs = recorder.FrameNs(*onsetFrame);
+        const auto answerNs = static_cast<std::int64_t>(onsetNs + trial.answerTicks * kTickNs);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(answerNs - RunClock::MonotonicNanoseconds()));
+        const float answerReading = console.TimerSeconds();
+
+        const double readTicks = static_cast<double>(answerReading - startReading) * kPitHz / kPitPerTick;
+        EXPECT_EQ(std::llround(readTicks), static_cast<long long>(std::floor(trial.answerTicks)));
+        // The onset itself falls on a tick boundary: as far after one as the tone's start was
+        // after the boundary it followed (well under the 1 ms the answers keep from an edge).
+        const double afterBoundaryNs = std::fmod(onsetNs - static_cast<double>(clock.MonotonicAt(boundary)), kTickNs);
+        EXPECT_LT(afterBoundaryNs, 1e6) << "onset " << afterBoundaryNs / 1e6 << " ms after a tick boundary";
+        console.FinishTones();
+    }
+    output->Finish(RunClock::MonotonicNanoseconds() + 2'000'000'000);
+    EXPECT_EQ(output->ClosingLine(), "");
+    EXPECT_EQ(output->Figures().client, "pipewire");
     EXPECT_EQ(captured.Take(), "");
 }
 
