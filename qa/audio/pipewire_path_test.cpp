@@ -38,6 +38,11 @@ constexpr int kRate = PipeWireMonitorRecorder::kRate;
 // what is left is the frame grid (21 us) and the mapping's one-frame nudges; half a millisecond
 // keeps that on any machine and still fails a misread delay (a quantum is 5.3 ms).
 constexpr double kOnsetMarginMs = 0.5;
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr std::int64_t kSanitizerSlowdown = 10;
+#else
+constexpr std::int64_t kSanitizerSlowdown = 1;
+#endif
 
 // The program's factory path: opened in the background, PipeWire or nothing.
 std::unique_ptr<SoundOutput> OpenInBackground(const RunClock& clock) {
@@ -120,26 +125,37 @@ TEST(PipeWirePath, TonesWholeInPitchEachHeardExactlyAtHeardAtAlsoFirstAndAfterAP
 namespace zelvoria {
 namespace {
 
-// What the kernel has accounted to every thread of this process so far.
+std::vector<std::string> ThreadIds() {
+    std::vector<std::string> ids;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return ids;
+    while (const dirent* task = readdir(tasks)) {
+        if (task->d_name[0] != '.') ids.emplace_back(task->d_name);
+    }
+    closedir(tasks);
+    return ids;
+}
+
+// What the kernel has accounted so far to the threads of this process not in `excluded` (the
+// test's own, and a sanitizer's).
 struct ThreadTotals {
     std::int64_t runNs = 0;
     std::int64_t wakeUps = 0;  // times a thread was put on a CPU
+    int threads = 0;
 };
 
-ThreadTotals ReadThreadTotals() {
+ThreadTotals ReadThreadTotals(const std::vector<std::string>& excluded) {
     ThreadTotals totals;
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr) return totals;
-    while (const dirent* task = readdir(tasks)) {
-        if (task->d_name[0] == '.') continue;
-        std::ifstream stat(std::string("/proc/self/task/") + task->d_name + "/schedstat");
+    for (const std::string& id : ThreadIds()) {
+        if (std::find(excluded.begin(), excluded.end(), id) != excluded.end()) continue;
+        std::ifstream stat("/proc/self/task/" + id + "/schedstat");
         std::int64_t run = 0, waited = 0, slices = 0;
         if (stat >> run >> waited >> slices) {
             totals.runNs += run;
             totals.wakeUps += slices;
+            ++totals.threads;
         }
     }
-    closedir(tasks);
     return totals;
 }
 
@@ -151,6 +167,12 @@ std::unique_ptr<SoundOutput> OpenDirectly(const RunClock& clock) {
 TEST(PipeWirePath, BetweenTonesTheStreamIsPausedAndTheProcessSleeps) {
     if (TestSink().empty()) GTEST_SKIP() << "run through with_private_pipewire.sh";
     StderrCapture captured;
+    // The sound output's threads are measured: the program's own wait at the menu is measured
+    // with the program.
+    // ThreadSanitizer starts a thread of its own (waking ten times a second) at the first thread
+    // created; one made and ended here makes it start before the count of threads not measured.
+    std::thread([] {}).join();
+    const std::vector<std::string> notOurs = ThreadIds();
     QueuedTonePlayer player(OpenDirectly);
     ASSERT_TRUE(player.HasOutput());
     const PlayedStretch first = player.PlayAlone(DivisorFor(1000), PitDuration::Ticks(1));
@@ -159,14 +181,15 @@ TEST(PipeWirePath, BetweenTonesTheStreamIsPausedAndTheProcessSleeps) {
 
     const char* seconds = std::getenv("ZELVORIA_IDLE_SECONDS");
     const double window = seconds == nullptr ? 3.0 : std::atof(seconds);
-    const ThreadTotals before = ReadThreadTotals();
+    const ThreadTotals before = ReadThreadTotals(notOurs);
     std::this_thread::sleep_for(std::chrono::duration<double>(window));
-    const ThreadTotals after = ReadThreadTotals();
+    const ThreadTotals after = ReadThreadTotals(notOurs);
+    ASSERT_GE(after.threads, 2) << "the output's loop and stream threads";
     const double wakeUpsPer10s = static_cast<double>(after.wakeUps - before.wakeUps) * 10.0 / window;
     const double cpuPercent = static_cast<double>(after.runNs - before.runNs) / (window * 1e9) * 100.0;
     std::printf("paused: %.0f wake-ups in 10 s, %.4f %% of a core (over %.1f s)\n", wakeUpsPer10s, cpuPercent, window);
-    // The product's bounds (50 wake-ups in 10 s, 0.1 % of a core); the test's own thread wakes
-    // once for its sleep, and a running stream would wake some 190 times a second.
+    // The product's bounds (50 wake-ups in 10 s, 0.1 % of a core); a running stream would wake
+    // some 190 times a second.
     EXPECT_LE(wakeUpsPer10s, 50.0);
     EXPECT_LE(cpuPercent, 0.1);
 
@@ -248,8 +271,9 @@ TEST(PipeWireOpen, WithNoDaemonFailsAtOnceWithAReason) {
     EXPECT_EQ(output, nullptr);
     EXPECT_FALSE(reason.empty());
     // The whole chain has 20 ms on a machine with a server; failing must be a fraction of that
-    // (loading the library's client configuration is most of it).
-    EXPECT_LT(tookNs, 20'000'000) << reason;
+    // (loading the library's client configuration is most of it). A sanitizer slows it tenfold.
+    std::printf("no daemon: failed in %.2f ms: %s\n", static_cast<double>(tookNs) / 1e6, reason.c_str());
+    EXPECT_LT(tookNs, 20'000'000 * kSanitizerSlowdown) << reason;
     EXPECT_EQ(captured.Take(), "");
 }
 

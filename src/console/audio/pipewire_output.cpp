@@ -53,9 +53,11 @@ void SleepUntil(std::int64_t monotonicNs) {
 
 struct PipeWireOutput::Engine {
     explicit Engine(const RunClock& clock)
-        : runClock(clock), player(kRate, clock, kPrimingNs, kNudgeThresholdNs, kStallThresholdNs) {}
+        : runClock(clock), player(kRate, runClock, kPrimingNs, kNudgeThresholdNs, kStallThresholdNs) {}
 
-    const RunClock& runClock;
+    // A copy: an engine left behind with a hung daemon may run on after the output is gone, so it
+    // refers to nothing outside itself.
+    const RunClock runClock;
     TonePlayer player;
     pw_thread_loop* thread = nullptr;
     pw_loop* loop = nullptr;
@@ -225,13 +227,11 @@ const pw_core_events kCoreEvents = [] {
     return events;
 }();
 
-// Closes everything down. Nothing here waits for the daemon (every request is only queued on the
-// socket), so it is safe with a daemon that is gone; one that is hung is not touched at all.
-void Destroy(Engine* e) {
-    if (e->thread == nullptr) {
-        delete e;
-        return;
-    }
+// Closes everything down; the stream's thread has ended when it returns. Nothing here waits for
+// the daemon (every request is only queued on the socket), so it is safe with a daemon that is
+// gone; one that is hung is not touched at all.
+void Close(Engine* e) {
+    if (e->thread == nullptr) return;
     pw_thread_loop_lock(e->thread);
     e->closing = true;
     if (e->pauseCheck != nullptr) pw_loop_destroy_source(e->loop, e->pauseCheck);
@@ -242,7 +242,7 @@ void Destroy(Engine* e) {
     pw_thread_loop_unlock(e->thread);
     pw_thread_loop_stop(e->thread);
     pw_thread_loop_destroy(e->thread);
-    delete e;
+    e->thread = nullptr;
 }
 
 }  // namespace
@@ -255,8 +255,7 @@ std::unique_ptr<PipeWireOutput> PipeWireOutput::Open(const RunClock& runClock, s
     if (e->thread == nullptr || pw_thread_loop_start(e->thread) != 0) {
         reason = "no se pudo iniciar PipeWire";
         if (e->thread != nullptr) pw_thread_loop_destroy(e->thread);
-        e->thread = nullptr;
-        Destroy(e);
+        delete e;
         return nullptr;
     }
     e->loop = pw_thread_loop_get_loop(e->thread);
@@ -264,7 +263,8 @@ std::unique_ptr<PipeWireOutput> PipeWireOutput::Open(const RunClock& runClock, s
     auto fail = [&](std::string why) {
         reason = std::move(why);
         pw_thread_loop_unlock(e->thread);
-        Destroy(e);
+        Close(e);
+        delete e;
         return nullptr;
     };
 
@@ -335,8 +335,12 @@ PipeWireOutput::~PipeWireOutput() { Finish(RunClock::MonotonicNanoseconds() + kF
 void PipeWireOutput::ToneScheduled(const ScheduledTone& tone) {
     toneAsked_ = true;
     if (finished_) return;
+    if (engine_->lost.load(std::memory_order_acquire)) {
+        toneAfterLoss_ = true;
+        return;
+    }
     engine_->player.Push(tone);
-    if (!engine_->lost.load(std::memory_order_acquire)) pw_loop_signal_event(engine_->loop, engine_->wake);
+    pw_loop_signal_event(engine_->loop, engine_->wake);
 }
 
 std::optional<PitInstant> PipeWireOutput::HeardAt(const ScheduledTone& tone) {
@@ -367,28 +371,27 @@ void PipeWireOutput::Finish(std::int64_t deadlineNs) {
         SleepUntil(std::min(now + kFinishPollNs, deadlineNs));
     }
     const bool lost = e.lost.load(std::memory_order_acquire);
-    if ((lost || hung) && toneAsked_) failure_ = kLost;
+    // Said only when a tone was missed: one handed over after the loss, or one not played out.
+    const bool playedOut = e.player.PlayedOut(runClock_.InstantAt(RunClock::MonotonicNanoseconds()));
+    if ((lost || hung) && (toneAfterLoss_ || !playedOut)) failure_ = kLost;
     if (hung) {
         // Every request from here on would go to a daemon that reads nothing: the stream, the
         // loop and its thread are left as they are for the rest of the run, not waited for.
-        CollectFigures();
+        CollectFigures(false);
         engine_ = nullptr;
         return;
     }
-    if (!lost) {
-        // Not while the stream's thread renders: the counters are read once it has stopped.
-        pw_thread_loop_lock(e.thread);
-        pw_stream_set_active(e.stream, false);
-        pw_thread_loop_unlock(e.thread);
-    }
-    CollectFigures();
-    Destroy(engine_);
+    Close(engine_);
+    CollectFigures(true);
+    delete engine_;
     engine_ = nullptr;
 }
 
-void PipeWireOutput::CollectFigures() {
+void PipeWireOutput::CollectFigures(bool streamStopped) {
     Engine& e = *engine_;
-    AddPlayerFigures(e.player.GetCounters(), figures_);
+    // The player's own counters belong to the stream's thread until it has stopped; a stream left
+    // behind may run again if its daemon wakes up.
+    if (streamStopped) AddPlayerFigures(e.player.GetCounters(), figures_);
     figures_.playing = e.callbacks.load() > 0;
     const std::int64_t streamingAt = e.streamingAtNs.load();
     figures_.openMs = streamingAt == 0 ? 0 : static_cast<double>(streamingAt - openedFromNs_) / 1e6;

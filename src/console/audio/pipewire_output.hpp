@@ -38,13 +38,14 @@ public:
 
 private:
     PipeWireOutput(const RunClock& runClock, Engine* engine, std::int64_t openedFromNs);
-    void CollectFigures();
+    void CollectFigures(bool streamStopped);
 
     const RunClock& runClock_;
     Engine* engine_;  // owned, except when a hung daemon makes it be left behind
     std::int64_t openedFromNs_;
     bool finished_ = false;
     bool toneAsked_ = false;
+    bool toneAfterLoss_ = false;
     std::string failure_;
     SoundFigures figures_;
 };
