@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -98,7 +100,11 @@ TEST(PipeWirePath, TonesWholeInPitchEachHeardExactlyAtHeardAtAlsoFirstAndAfterAP
     EXPECT_GE(figures.pauses, 2);
 
     const auto found = FindStretches(recording);
-    ASSERT_EQ(found.size(), stretches.size());
+    std::string foundText;
+    for (const auto& stretch : found) {
+        foundText += " " + std::to_string(stretch.begin) + "+" + std::to_string(stretch.Length());
+    }
+    ASSERT_EQ(found.size(), stretches.size()) << "stretches recorded:" << foundText;
     std::vector<double> errorsMs;
     for (std::size_t i = 0; i < stretches.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "stretch " << i);
@@ -111,6 +117,9 @@ TEST(PipeWirePath, TonesWholeInPitchEachHeardExactlyAtHeardAtAlsoFirstAndAfterAP
         errorsMs.push_back(errorMs);
         ExpectWholeInPitch(recording, found[i], played, kRate);
     }
+    std::printf("onsets against HeardAt (ms):");
+    for (double e : errorsMs) std::printf(" %.4f", e);
+    std::printf("\n");
     std::sort(errorsMs.begin(), errorsMs.end());
     std::printf("onset against HeardAt: median %.3f ms, %.3f to %.3f ms; device delay %.2f ms; open %.1f ms; "
                 "longest hold %d ticks; %lld pauses, %lld nudges, worst callback %.3f ms\n",
@@ -320,38 +329,65 @@ TEST(PipeWirePath, AToneTrialAnsweredRAfterItIsHeardReadsWhatABlockTrialReads) {
     // Answers at least 1 ms from a tick edge; a pause long enough for the stream to sleep before
     // some of them.
     const struct { double answerTicks; double gapSeconds; } trials[] = {
-        {1.3, 0.2}, {2.5, 0.6}, {3.75, 1.8}, {4.2, 0.4}, {6.6, 2.0}, {9.5, 0.5}, {1.97, 0.3}};
+        {1.3, 0.2}, {2.5, 0.6}, {3.75, 1.8}, {4.2, 0.4}, {6.6, 2.0}, {9.5, 0.5}, {1.97, 0.3}, {1.02, 0.3}};
+    // This test's own thread stands for the screen and the listener: when it wakes late (a loaded
+    // machine), the stimulus or the answer moves, for a block as for a tone, and the trial is run
+    // again rather than judged.
+    const PitDuration kOwnLateness = PitDuration::FromNanoseconds(300'000);
+    // Where allowed, the stand-in listener gets a real-time priority so that it can answer on time.
+    sched_param listenerPriority{};
+    listenerPriority.sched_priority = 10;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &listenerPriority);
     for (const auto& trial : trials) {
         SCOPED_TRACE(testing::Message() << "answer after " << trial.answerTicks << " ticks");
-        std::this_thread::sleep_for(std::chrono::duration<double>(trial.gapSeconds));
-        // The stimulus just after a tick boundary, as the reflex test's pause ends.
-        const PitInstant boundary = ticks.NthChangeAfter(clock.Now(), 1);
-        KeyboardBuffer noKeys;
-        platform.Wait(boundary, false, noKeys);
-        const std::size_t fromFrame = recorder.Frames();
-        console.Tone(1000, 1);
-        const float startReading = console.TimerSeconds();
+        bool judged = false;
+        for (int attempt = 0; attempt < 6 && !judged; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(trial.gapSeconds));
+            // The stimulus just after a tick boundary, as the reflex test's pause ends.
+            const PitInstant boundary = ticks.NthChangeAfter(clock.Now(), 1);
+            KeyboardBuffer noKeys;
+            platform.Wait(boundary, false, noKeys);
+            const std::size_t fromFrame = recorder.Frames();
+            const PitInstant queuedFrom = clock.Now();
+            console.Tone(1000, 1);
+            const PitInstant queuedBy = clock.Now();
+            const float startReading = console.TimerSeconds();
 
-        // The listener hears the tone in the sink and answers R later.
-        std::optional<std::size_t> onsetFrame;
-        for (int i = 0; i < 2000 && !onsetFrame; ++i) {
-            onsetFrame = recorder.FirstSoundFrom(fromFrame);
-            if (!onsetFrame) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // The listener hears the tone in the sink and answers R later.
+            std::optional<std::size_t> onsetFrame;
+            for (int i = 0; i < 2000 && !onsetFrame; ++i) {
+                onsetFrame = recorder.FirstSoundFrom(fromFrame);
+                if (!onsetFrame) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ASSERT_TRUE(onsetFrame) << "the tone never reached the sink";
+            const double onsetNs = recorder.FrameNs(*onsetFrame);
+            const auto answerNs = static_cast<std::int64_t>(onsetNs + trial.answerTicks * kTickNs);
+            std::this_thread::sleep_for(std::chrono::nanoseconds(answerNs - RunClock::MonotonicNanoseconds()));
+            const float answerReading = console.TimerSeconds();
+            const std::int64_t answeredByNs = RunClock::MonotonicNanoseconds();
+            console.FinishTones();
+
+            // The onset is whole ticks after the tone's start on the timeline (between the
+            // readings around Tone), within the placement's margin.
+            const double afterBoundaryNs = std::fmod(onsetNs - static_cast<double>(clock.MonotonicAt(boundary)), kTickNs);
+            const double marginNs = kOnsetMarginMs * 1e6;
+            EXPECT_GE(afterBoundaryNs, static_cast<double>((queuedFrom - boundary).Nanoseconds()) - marginNs);
+            EXPECT_LE(afterBoundaryNs, static_cast<double>((queuedBy - boundary).Nanoseconds()) + marginNs);
+
+            if (queuedBy - boundary > kOwnLateness ||
+                answeredByNs - answerNs > RunClock::CeilNanoseconds(kOwnLateness)) {
+                continue;
+            }
+            // Read as a block trial answered R after it appeared: floor(R) ticks. Answers just
+            // after and just before an edge (1.02, 1.97) catch an onset a millisecond early or late.
+            const double readTicks = static_cast<double>(answerReading - startReading) * kPitHz / kPitPerTick;
+            EXPECT_EQ(std::llround(readTicks), static_cast<long long>(std::floor(trial.answerTicks)));
+            judged = true;
         }
-        ASSERT_TRUE(onsetFrame) << "the tone never reached the sink";
-        const double onsetNs = recorder.FrameNs(*onsetFrame);
-        const auto answerNs = static_cast<std::int64_t>(onsetNs + trial.answerTicks * kTickNs);
-        std::this_thread::sleep_for(std::chrono::nanoseconds(answerNs - RunClock::MonotonicNanoseconds()));
-        const float answerReading = console.TimerSeconds();
-
-        const double readTicks = static_cast<double>(answerReading - startReading) * kPitHz / kPitPerTick;
-        EXPECT_EQ(std::llround(readTicks), static_cast<long long>(std::floor(trial.answerTicks)));
-        // The onset itself falls on a tick boundary: as far after one as the tone's start was
-        // after the boundary it followed (well under the 1 ms the answers keep from an edge).
-        const double afterBoundaryNs = std::fmod(onsetNs - static_cast<double>(clock.MonotonicAt(boundary)), kTickNs);
-        EXPECT_LT(afterBoundaryNs, 1e6) << "onset " << afterBoundaryNs / 1e6 << " ms after a tick boundary";
-        console.FinishTones();
+        EXPECT_TRUE(judged) << "this test's thread woke late at every attempt";
     }
+    sched_param ordinary{};
+    pthread_setschedparam(pthread_self(), SCHED_OTHER, &ordinary);
     output->Finish(RunClock::MonotonicNanoseconds() + 2'000'000'000);
     EXPECT_EQ(output->ClosingLine(), "");
     EXPECT_EQ(output->Figures().client, "pipewire");
