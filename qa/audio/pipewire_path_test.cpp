@@ -222,8 +222,11 @@ TEST(PipeWirePath, DaemonKilledOrStoppedNeverHoldsTheRunAndIsReportedOnlyWhenTon
         const char* name;
         int signal;
         bool whilePlaying;
-    } cases[] = {{"killed while playing", SIGKILL, true}, {"stopped while playing", SIGSTOP, true},
-                 {"stopped while paused", SIGSTOP, false}};
+        bool toneAfter;  // a tone asked for once the daemon is gone or stopped
+    } cases[] = {{"killed while playing", SIGKILL, true, false},
+                 {"stopped while playing", SIGSTOP, true, false},
+                 {"stopped while paused", SIGSTOP, false, false},
+                 {"stopped while paused, then a tone", SIGSTOP, false, true}};
     // Each case needs a daemon of its own: CTest runs this test once per case.
     const char* only = std::getenv("ZELVORIA_DAEMON_CASE");
     if (only == nullptr) GTEST_SKIP() << "ZELVORIA_DAEMON_CASE names the case to run";
@@ -247,6 +250,14 @@ TEST(PipeWirePath, DaemonKilledOrStoppedNeverHoldsTheRunAndIsReportedOnlyWhenTon
             kill(daemon, c.signal);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        if (c.toneAfter) {
+            // Its HeardAt is decided within the second the console relies on, though the stream
+            // cannot wake.
+            last = player.Queue(DivisorFor(880), PitDuration::Ticks(2));
+            const std::int64_t askedNs = RunClock::MonotonicNanoseconds();
+            EXPECT_EQ(player.AwaitHeard(last), last.start);
+            EXPECT_LE(RunClock::MonotonicNanoseconds() - askedNs, 1'100'000'000);
+        }
         // HeardAt never blocks, and the run's timeline still ends where it would.
         const std::int64_t lastEndNs = player.Clock().MonotonicAt(last.end);
         const std::int64_t deadlineNs = RunClock::MonotonicNanoseconds() + 500'000'000;
@@ -261,7 +272,8 @@ TEST(PipeWirePath, DaemonKilledOrStoppedNeverHoldsTheRunAndIsReportedOnlyWhenTon
         // A scheduling hiccup of the test itself is allowed for; a wait on the daemon is not.
         EXPECT_LE(finishedNs, std::max(deadlineNs, lastEndNs) + 50'000'000);
         EXPECT_LE(destroyedNs - finishedNs, 50'000'000);
-        EXPECT_EQ(line, c.whilePlaying ? "no se pudieron reproducir los tonos: se perdió el dispositivo de sonido" : "");
+        const bool toneMissed = c.whilePlaying || c.toneAfter;
+        EXPECT_EQ(line, toneMissed ? "no se pudieron reproducir los tonos: se perdió el dispositivo de sonido" : "");
         EXPECT_EQ(captured.Take(), "");
     }
     EXPECT_EQ(ran, 1) << "no case named " << only;

@@ -37,6 +37,9 @@ constexpr long kPauseCheckNs = 250'000'000;
 // cycle is 5.3 ms).
 constexpr std::int64_t kStallNs = 200'000'000;
 constexpr std::int64_t kFinishPollNs = 2'000'000;
+// The longest a tone's HeardAt stays undecided (a stream waking normally decides it in a cycle or
+// two; the console relies on a decision within a second).
+constexpr std::int64_t kUndecidedBoundNs = 1'000'000'000;
 // The destructor's bound on playing out, when Finish was not called.
 constexpr std::int64_t kFinishBoundNs = 500'000'000;
 constexpr const char* kLost = "se perdió el dispositivo de sonido";
@@ -344,8 +347,19 @@ void PipeWireOutput::ToneScheduled(const ScheduledTone& tone) {
 }
 
 std::optional<PitInstant> PipeWireOutput::HeardAt(const ScheduledTone& tone) {
-    if (finished_) return tone.start;
-    return engine_->player.HeardAt(tone);
+    if (finished_ || gaveUp_) return tone.start;
+    if (const auto heard = engine_->player.HeardAt(tone)) {
+        undecidedSinceNs_ = 0;
+        return heard;
+    }
+    const std::int64_t now = RunClock::MonotonicNanoseconds();
+    if (undecidedSinceNs_ == 0) undecidedSinceNs_ = now;
+    if (now - undecidedSinceNs_ < kUndecidedBoundNs) return std::nullopt;
+    // A tone has waited a second for a stream that does not run: the daemon stopped answering.
+    // The run goes on in silence, with the same timing.
+    gaveUp_ = true;
+    engine_->player.MarkLost();
+    return tone.start;
 }
 
 void PipeWireOutput::Finish(std::int64_t deadlineNs) {
@@ -358,8 +372,8 @@ void PipeWireOutput::Finish(std::int64_t deadlineNs) {
                                             runClock_.MonotonicAt(e.player.LastRenderAt()));
         return now - since > kStallNs;
     };
-    bool hung = false;
-    for (;;) {
+    bool hung = gaveUp_;
+    while (!hung) {
         const std::int64_t now = RunClock::MonotonicNanoseconds();
         if (e.lost.load(std::memory_order_acquire)) break;
         if (e.player.PlayedOut(runClock_.InstantAt(now))) break;

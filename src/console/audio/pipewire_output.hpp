@@ -46,6 +46,8 @@ private:
     bool finished_ = false;
     bool toneAsked_ = false;
     bool toneAfterLoss_ = false;
+    bool gaveUp_ = false;              // the daemon left a tone undecided too long
+    std::int64_t undecidedSinceNs_ = 0;
     std::string failure_;
     SoundFigures figures_;
 };
