@@ -314,12 +314,9 @@ std::unique_ptr<PipeWireOutput> PipeWireOutput::Open(const RunClock& runClock, s
         }
         if (state == PW_STREAM_STATE_STREAMING || state == PW_STREAM_STATE_PAUSED) break;
         if (pw_thread_loop_timed_wait_full(e->thread, &until) == -ETIMEDOUT) {
-            // A daemon that does not answer: its loop and stream are left behind, not waited for.
-            reason = "el servidor PipeWire no respondió";
-            e->closing = true;
-            e->ArmPauseCheck(false);
-            pw_thread_loop_unlock(e->thread);
-            return nullptr;
+            // Closed rather than left to start later and run unheard: closing only queues requests
+            // on the socket, so a daemon that does not answer cannot hold it up.
+            return fail("el servidor PipeWire no respondió");
         }
     }
     pw_thread_loop_unlock(e->thread);
