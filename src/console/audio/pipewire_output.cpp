@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "console/audio/pipewire_library.hpp"
+#include "console/audio/pipewire_timing.hpp"
 #include "console/audio/player_figures.hpp"
 #include "console/audio/tone_player.hpp"
 
@@ -120,39 +121,30 @@ void OnProcess(void* data) {
         return;
     }
     spa_data& out = buffer->buffer->datas[0];
-    constexpr std::uint32_t stride = sizeof(float) * kChannels;
+    constexpr int stride = static_cast<int>(sizeof(float)) * kChannels;
     if (out.data == nullptr) {
         pw_stream_queue_buffer(e.stream, buffer);
         return;
     }
-    std::uint64_t frames = out.maxsize / stride;
+    std::uint64_t frames = out.maxsize / static_cast<std::uint32_t>(stride);
     if (buffer->requested != 0) frames = std::min(frames, buffer->requested);
 
-    // pw_time.now is the start of this graph cycle. The buffer the graph plays in this cycle was
-    // filled by the previous callback; this one follows it and whatever is still queued, so its
-    // first frame reaches the device a cycle (`frames`, the quantum), the queue, what waits in the
-    // resampler and the device's own delay after `now` (as the recorded monitor confirms to the
-    // frame).
     pw_time time{};
-    const bool timed = pw_stream_get_time_n(e.stream, &time, sizeof time) == 0 && time.rate.denom != 0 &&
-                       time.rate.num != 0;
+    GraphTime graph;
+    if (pw_stream_get_time_n(e.stream, &time, sizeof time) == 0) {
+        graph = {time.now, time.rate.num, time.rate.denom, time.delay, static_cast<std::int64_t>(time.buffered),
+                 static_cast<std::int64_t>(time.queued)};
+    }
+    const BufferPlacement placement = PlaceBuffer(graph, static_cast<std::int64_t>(frames), stride, kRate, calledNs,
+                                                  e.lastTimeNow);
+    e.lastTimeNow = graph.nowNs;
+    const bool fresh = placement.fresh;
+    // A stale report keeps the rendering going on the last delay seen; it places no stretch.
     std::int64_t speakerNs = calledNs + e.delayNs.load(std::memory_order_relaxed);
-    bool fresh = false;
-    if (timed) {
-        // `delay` counts the graph's frames (time.rate); the rest are this stream's.
-        const std::int64_t deviceDelay = time.delay * kNsPerSecond * time.rate.num / time.rate.denom;
-        const auto aheadFrames = static_cast<std::int64_t>(time.buffered + time.queued / stride + frames);
-        const std::int64_t delay = deviceDelay + aheadFrames * kNsPerSecond / kRate;
-        const std::int64_t cycleNs = static_cast<std::int64_t>(frames) * kNsPerSecond / kRate;
-        // A reading from an earlier cycle (a callback woken late) would place a stretch a cycle
-        // early: it is used only to keep rendering, never to place.
-        fresh = time.now != e.lastTimeNow && calledNs - time.now < cycleNs;
-        e.lastTimeNow = time.now;
-        if (fresh) {
-            speakerNs = time.now + delay;
-            e.delayNs.store(speakerNs - calledNs, std::memory_order_relaxed);
-            e.deviceDelayNs.store(deviceDelay, std::memory_order_relaxed);
-        }
+    if (fresh) {
+        speakerNs = placement.speakerNs;
+        e.delayNs.store(speakerNs - calledNs, std::memory_order_relaxed);
+        e.deviceDelayNs.store(placement.deviceDelayNs, std::memory_order_relaxed);
     }
     if (!fresh) e.staleReadings.fetch_add(1, std::memory_order_relaxed);
 
@@ -161,7 +153,7 @@ void OnProcess(void* data) {
     e.streamFrames += static_cast<std::int64_t>(frames);
     out.chunk->offset = 0;
     out.chunk->stride = static_cast<std::int32_t>(stride);
-    out.chunk->size = static_cast<std::uint32_t>(frames * stride);
+    out.chunk->size = static_cast<std::uint32_t>(frames * static_cast<std::uint64_t>(stride));
     pw_stream_queue_buffer(e.stream, buffer);
 
     e.callbacks.fetch_add(1, std::memory_order_relaxed);
