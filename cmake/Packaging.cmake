@@ -20,7 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The sound clients' libraries, named as well (dpkg-shlibdeps finds them too).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpulse0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpipewire-0.3-0, libpulse0, libasound2")
 # The summary line comes from CPACK_PACKAGE_DESCRIPTION_SUMMARY; these are the paragraphs under
 # it, in English and in Spanish.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[

@@ -11,6 +11,7 @@ run_packages=(
     build-essential g++ make cmake pkg-config
     libncurses-dev                       # ncursesw, the terminal screen
     portaudio19-dev libasound2-dev       # the sound card
+    libpipewire-0.3-dev                  # the PipeWire client
     libpulse-dev                         # the PulseAudio client
 )
 test_packages=(
@@ -18,6 +19,7 @@ test_packages=(
     libbenchmark-dev                     # benchmarks
     libvterm-dev                         # end-to-end tests in a pseudo-terminal
     libasound2-plugins pulseaudio pulseaudio-utils libfftw3-dev  # sound tests on a null sink
+    pipewire wireplumber pipewire-pulse pipewire-bin  # the private PipeWire of the sound tests
     clang libclang-rt-14-dev             # fuzzing with libFuzzer
     groff-base                           # the manual pages' formatting check
 )

@@ -24,11 +24,8 @@ namespace {
 
 constexpr int kRate = MonitorRecorder::kRate;
 
-std::int32_t DivisorFor(int hz) { return static_cast<std::int32_t>(kPitchClockHz / hz); }
-
-std::string TestSink() {
-    const char* sink = std::getenv("ZELVORIA_TEST_SINK");
-    return sink == nullptr ? std::string() : std::string(sink);
+std::unique_ptr<SoundOutput> OpenPortAudio(const RunClock& clock) {
+    return std::make_unique<PortAudioToneOutput>(clock);
 }
 
 // The output with the queue that hands it tones as the program's does.
@@ -57,16 +54,14 @@ TEST(RealAudioPath, TonesArriveWholeInPitchInOrderCleanAndAfterOneConstantDelay)
     ASSERT_TRUE(recorder.WaitForFrames(kRate / 5)) << "parec records nothing";
 
     StderrCapture captured;
-    Player player;
+    QueuedTonePlayer player(OpenPortAudio);
     const std::int64_t zeroNs = player.ZeroNs();
     std::vector<PlayedStretch> stretches;
 
     // The results table's beep, once the stream has settled (as it has long before the program's
     // first tone, which follows a key press).
     player.SleepUntil(PitInstant{kPitHz * 3 / 2});
-    stretches.push_back({{player.Queue(1492, PitDuration::ToneGrains(144))}});
-    stretches.back().heard = player.AwaitHeard(stretches.back().tones.front());
-    // A few steps of the hearing sweep, low and high, paced by the queue.
+    stretches.push_back(player.PlayAlone(1492, PitDuration::ToneGrains(144)));
     player.SleepUntil(PitInstant{kPitHz * 22 / 10});
     {
         PlayedStretch sweep;
@@ -79,11 +74,7 @@ TEST(RealAudioPath, TonesArriveWholeInPitchInOrderCleanAndAfterOneConstantDelay)
         stretches.push_back(sweep);
     }
     // Reflex stimuli at uneven moments, each queued while nothing sounds.
-    for (double gap : {0.4, 0.37, 0.52, 0.45, 0.61}) {
-        player.SleepUntil(stretches.back().tones.back().end + PitDuration::FromSeconds(gap));
-        stretches.push_back({{player.Queue(DivisorFor(1000), PitDuration::Ticks(1))}});
-        stretches.back().heard = player.AwaitHeard(stretches.back().tones.front());
-    }
+    player.PlayStimuli(stretches, {0.4, 0.37, 0.52, 0.45, 0.61});
     player.Output().Finish(RunClock::MonotonicNanoseconds() + 5'000'000'000);
     const std::string chatter = captured.Take();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -93,10 +84,7 @@ TEST(RealAudioPath, TonesArriveWholeInPitchInOrderCleanAndAfterOneConstantDelay)
     EXPECT_EQ(chatter, "");
     EXPECT_EQ(player.Output().ClosingLine(), "");
     ASSERT_TRUE(figures.playing);
-    EXPECT_EQ(figures.sampleRate, kRate);
-    EXPECT_EQ(figures.underflows, 0);
-    EXPECT_EQ(figures.reanchors, 0);
-    EXPECT_EQ(figures.lateTones, 0);
+    ExpectCleanRun(figures, kRate);
 
     const std::vector<double> delaysMs =
         CheckRecordedStretches(recording, kRate, recorder.FirstFrameNs(), zeroNs, stretches);
@@ -116,7 +104,7 @@ TEST(RealAudioPath, LostServerMidRunKeepsTimingAndReportsIt) {
     if (daemon == nullptr) GTEST_SKIP() << "run through with_private_pulse.sh";
 
     StderrCapture captured;
-    Player player;
+    QueuedTonePlayer player(OpenPortAudio);
     const std::int64_t zeroNs = player.ZeroNs();
     ScheduledTone last{};
     for (int hz = 100; hz <= 2000; hz += 100) {

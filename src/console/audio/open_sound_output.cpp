@@ -2,6 +2,7 @@
 
 #include "console/audio/alsa_output.hpp"
 #include "console/audio/background_opened_output.hpp"
+#include "console/audio/pipewire_output.hpp"
 #include "console/audio/portaudio_tone_output.hpp"
 #include "console/audio/pulse_output.hpp"
 
@@ -9,10 +10,11 @@ namespace zelvoria {
 
 std::unique_ptr<SoundOutput> OpenSoundOutput(const RunClock& runClock) {
     return std::make_unique<BackgroundOpenedOutput>(runClock, [&runClock]() -> std::unique_ptr<SoundOutput> {
-        std::string whyNotPulse;
-        if (auto pulse = OpenPulseOutput(runClock, whyNotPulse)) return pulse;
-        std::string whyNot;
-        if (auto alsa = AlsaOutput::Open(runClock, whyNot)) return alsa;
+        // The first client whose sound system answers; each says at once when it is not there.
+        std::string reason;
+        if (auto output = PipeWireOutput::Open(runClock, reason)) return output;
+        if (auto output = OpenPulseOutput(runClock, reason)) return output;
+        if (auto output = AlsaOutput::Open(runClock, reason)) return output;
         return std::make_unique<PortAudioToneOutput>(runClock);
     });
 }

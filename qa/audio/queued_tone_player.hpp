@@ -1,0 +1,142 @@
+#pragma once
+// What the real-path sound tests share: a player that hands tones to a sound output the way the
+// program's queue does, and the checks of a recorded stretch of tones (whole, in pitch, clean).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/audio/sound_output.hpp"
+#include "console/run_clock.hpp"
+#include "tone_analysis.hpp"
+
+namespace zelvoria {
+
+inline std::int32_t DivisorFor(int hz) { return static_cast<std::int32_t>(kPitchClockHz / hz); }
+
+// The sink the test scripts (with_private_pulse.sh, with_private_pipewire.sh) set up, or empty.
+inline std::string TestSink() {
+    const char* sink = std::getenv("ZELVORIA_TEST_SINK");
+    return sink == nullptr ? std::string() : std::string(sink);
+}
+
+// Hands tones to the output the way the program's queue does: a tone is queued when the queue has
+// room (at most two waiting besides the one sounding), and starts when the one before it ends, or
+// at once if nothing sounds.
+struct PlayedStretch {
+    std::vector<ScheduledTone> tones;  // one stretch of sound: tones back to back
+    PitInstant heard{};                // when the output said its first tone is heard
+};
+
+class QueuedTonePlayer {
+public:
+    using Opener = std::function<std::unique_ptr<SoundOutput>(const RunClock&)>;
+    explicit QueuedTonePlayer(const Opener& open) : output_(open(clock_)) {}
+
+    bool HasOutput() const { return output_ != nullptr; }
+    const RunClock& Clock() const { return clock_; }
+    PitInstant Now() const { return clock_.Now(); }
+    std::int64_t ZeroNs() const { return clock_.ZeroNanoseconds(); }
+    void SleepUntil(PitInstant t) const {
+        const std::int64_t waitNs = (t - Now()).Nanoseconds();
+        if (waitNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
+    }
+    ScheduledTone Queue(std::int32_t divisor, PitDuration length) {
+        if (queued_.size() >= 3) SleepUntil(queued_[queued_.size() - 3].end);
+        const PitInstant now = Now();
+        const PitInstant start = !queued_.empty() && queued_.back().end > now ? queued_.back().end : now;
+        const ScheduledTone tone{start, start + length, divisor};
+        output_->ToneScheduled(tone);
+        queued_.push_back(tone);
+        return tone;
+    }
+    // When the output says `tone` is heard, asked as the console asks: again until it is decided.
+    PitInstant AwaitHeard(const ScheduledTone& tone) {
+        for (;;) {
+            if (const auto heard = output_->HeardAt(tone)) return *heard;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // One tone alone (the results table's beep, a reflex stimulus), once the output says when.
+    PlayedStretch PlayAlone(std::int32_t divisor, PitDuration length) {
+        PlayedStretch played{{Queue(divisor, length)}};
+        played.heard = AwaitHeard(played.tones.front());
+        return played;
+    }
+    // A few steps of the hearing sweep, low and high, back to back, paced by the queue.
+    PlayedStretch PlaySweepSteps() {
+        PlayedStretch sweep;
+        const struct { int hz; int ticks; } steps[] = {{100, 2}, {200, 2}, {300, 2}, {14000, 2},
+                                                       {14100, 5}, {15000, 5}, {20000, 5}};
+        for (const auto& step : steps) {
+            sweep.tones.push_back(Queue(DivisorFor(step.hz), PitDuration::Ticks(step.ticks)));
+            if (sweep.tones.size() == 1) sweep.heard = AwaitHeard(sweep.tones.front());
+        }
+        return sweep;
+    }
+    // Reflex stimuli (1000 Hz, one tick), each queued `gap` seconds after the last stretch ended.
+    void PlayStimuli(std::vector<PlayedStretch>& stretches, std::initializer_list<double> gaps) {
+        for (double gap : gaps) {
+            SleepUntil(stretches.back().tones.back().end + PitDuration::FromSeconds(gap));
+            stretches.push_back(PlayAlone(DivisorFor(1000), PitDuration::Ticks(1)));
+        }
+    }
+    SoundOutput& Output() { return *output_; }
+    // Ends the output (as the program does at exit) without waiting for its destructor.
+    std::unique_ptr<SoundOutput> Release() { return std::move(output_); }
+
+private:
+    RunClock clock_;
+    std::unique_ptr<SoundOutput> output_;
+    std::vector<ScheduledTone> queued_;
+};
+
+// Frames of `tone` at `rate`, as the output renders it on the timeline's frame grid.
+inline std::int64_t FramesOf(const ScheduledTone& tone, int rate) {
+    auto frameOf = [rate](PitInstant t) { return (t.count * rate + kPitHz - 1) / kPitHz; };
+    return frameOf(tone.end) - frameOf(tone.start);
+}
+
+// A run without a fault of the stream: every tone rendered in time, no underflow, no jump.
+inline void ExpectCleanRun(const SoundFigures& figures, int rate) {
+    EXPECT_EQ(figures.sampleRate, rate);
+    EXPECT_EQ(figures.underflows, 0);
+    EXPECT_EQ(figures.reanchors, 0);
+    EXPECT_EQ(figures.lateTones, 0);
+}
+
+// The recorded stretch found at `found` holds `played`'s tones whole (to the sample, give or
+// take the odd one-frame correction of the clock), each at its pitch, the high ones clean.
+inline void ExpectWholeInPitch(std::span<const float> recording, const audio_analysis::Stretch& found,
+                               const PlayedStretch& played, int rate) {
+    std::int64_t expected = 0;
+    for (const ScheduledTone& tone : played.tones) expected += FramesOf(tone, rate);
+    EXPECT_NEAR(static_cast<double>(found.Length()), static_cast<double>(expected), 3.0);
+
+    std::size_t toneBegin = found.begin;
+    for (const ScheduledTone& tone : played.tones) {
+        const auto frames = static_cast<std::size_t>(FramesOf(tone, rate));
+        const std::size_t trim = static_cast<std::size_t>(rate) / 250;  // past ramps and a one-frame shift
+        if (toneBegin + frames > recording.size()) {
+            ADD_FAILURE() << "the recording ends inside a tone";
+            return;
+        }
+        const std::span<const float> inside(recording.data() + toneBegin + trim, frames - 2 * trim);
+        const double pitch = tone.PitchHz();
+        EXPECT_NEAR(audio_analysis::MeasureFrequency(inside, rate, pitch), pitch, pitch * 1e-4) << pitch;
+        const auto floor = audio_analysis::MeasureFloor(inside, rate, pitch);
+        if (pitch > 14500) {
+            EXPECT_GE(floor.fundamentalDb - audio_analysis::StrongestBelowDb(inside, rate, pitch), 100.0) << pitch;
+        }
+        toneBegin += frames;
+    }
+}
+
+}  // namespace zelvoria

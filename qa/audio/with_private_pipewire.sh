@@ -1,0 +1,152 @@
+#!/bin/bash
+# Runs a command against a private PipeWire (with WirePlumber to link streams, and pipewire-pulse
+# for PulseAudio clients) whose only sink is a null sink at 48 kHz, float, mono, so what is played
+# can be recorded from its monitor exactly. Everything runs without D-Bus in a fresh directory;
+# the daemons are this script's own children and are stopped by their PIDs however the command
+# ends. The daemon's configuration is written here from the stock one, but without its overrides
+# for virtual machines (a 1024-frame minimum quantum), so the graph runs as on a desktop.
+# Usage: with_private_pipewire.sh COMMAND [ARGS...]   (the sink is named zelvoria_sink)
+set -u
+
+dir=$(mktemp -d /tmp/zelvoria-pipewire.XXXXXX)
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill -CONT "$pid" 2>/dev/null   # a test may have stopped the daemon
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+unset DBUS_SESSION_BUS_ADDRESS PIPEWIRE_REMOTE PULSE_RUNTIME_PATH
+export XDG_RUNTIME_DIR=$dir/runtime PIPEWIRE_RUNTIME_DIR=$dir/runtime XDG_CONFIG_HOME=$dir/config \
+       XDG_STATE_HOME=$dir/state
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_STATE_HOME" "$XDG_CONFIG_HOME/pipewire" \
+         "$XDG_CONFIG_HOME/wireplumber/main.lua.d"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+cat >"$XDG_CONFIG_HOME/pipewire/pipewire.conf" <<'CONF'
+context.properties = {
+    link.max-buffers        = 16
+    core.daemon             = true
+    core.name               = pipewire-0
+    default.clock.rate      = 48000
+    default.clock.min-quantum = 16
+    log.level               = 2
+}
+context.spa-libs = {
+    audio.convert.* = audioconvert/libspa-audioconvert
+    support.*       = support/libspa-support
+}
+context.modules = [
+    { name = libpipewire-module-rt args = { nice.level = -11 } flags = [ ifexists nofail ] }
+    { name = libpipewire-module-protocol-native }
+    { name = libpipewire-module-profiler }
+    { name = libpipewire-module-metadata }
+    { name = libpipewire-module-spa-device-factory }
+    { name = libpipewire-module-spa-node-factory }
+    { name = libpipewire-module-client-node }
+    { name = libpipewire-module-client-device }
+    { name = libpipewire-module-access }
+    { name = libpipewire-module-adapter }
+    { name = libpipewire-module-link-factory }
+    { name = libpipewire-module-session-manager }
+]
+context.objects = [
+    { factory = spa-node-factory
+        args = { factory.name = support.node.driver node.name = Dummy-Driver
+                 node.group = pipewire.dummy priority.driver = 20000 } }
+    { factory = spa-node-factory
+        args = { factory.name = support.node.driver node.name = Freewheel-Driver
+                 priority.driver = 19000 node.group = pipewire.freewheel node.freewheel = true } }
+    { factory = adapter
+        args = {
+            factory.name     = support.null-audio-sink
+            node.name        = zelvoria_sink
+            node.description = "Zelvoria test sink"
+            media.class      = Audio/Sink
+            audio.format     = F32
+            audio.rate       = 48000
+            audio.channels   = 1
+            audio.position   = [ MONO ]
+            object.linger    = true
+            priority.driver  = 1000
+            priority.session = 1000
+            monitor.channel-volumes = true
+        } }
+]
+CONF
+
+# WirePlumber: no D-Bus, no Bluetooth (it exits without either), no cameras; the policy links
+# streams to the default (only) sink.
+cat >"$XDG_CONFIG_HOME/wireplumber/wireplumber.conf" <<'CONF'
+context.properties = {
+    log.level = 2
+    support.dbus = false
+    wireplumber.script-engine = lua-scripting
+}
+context.spa-libs = {
+    audio.convert.* = audioconvert/libspa-audioconvert
+    support.*       = support/libspa-support
+}
+context.modules = [
+    { name = libpipewire-module-protocol-native }
+    { name = libpipewire-module-client-node }
+    { name = libpipewire-module-client-device }
+    { name = libpipewire-module-adapter }
+    { name = libpipewire-module-metadata }
+    { name = libpipewire-module-session-manager }
+]
+wireplumber.components = [
+    { name = libwireplumber-module-lua-scripting, type = module }
+    { name = main.lua, type = config/lua }
+    { name = policy.lua, type = config/lua }
+]
+CONF
+# Read after the stock settings (50-*) and before they are acted on (90-enable-all.lua).
+cat >"$XDG_CONFIG_HOME/wireplumber/main.lua.d/60-zelvoria.lua" <<'CONF'
+default_access.properties["enable-flatpak-portal"] = false
+alsa_monitor.enabled = false
+v4l2_monitor.enabled = false
+libcamera_monitor.enabled = false
+CONF
+
+start() {
+    local log=$1
+    shift
+    "$@" </dev/null >"$dir/$log.log" 2>&1 &
+    pids+=($!)
+}
+start pipewire pipewire
+daemon=${pids[0]}
+for _ in $(seq 100); do
+    [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break
+    kill -0 "$daemon" 2>/dev/null || break
+    sleep 0.05
+done
+start wireplumber wireplumber
+start pipewire-pulse pipewire-pulse
+export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+
+# Ready once the session manager has made the null sink the default one.
+ready=
+for _ in $(seq 100); do
+    if ! kill -0 "$daemon" 2>/dev/null; then break; fi
+    if pw-metadata -n default 2>/dev/null | grep -q zelvoria_sink && [ -S "$XDG_RUNTIME_DIR/pulse/native" ]; then
+        ready=yes
+        break
+    fi
+    sleep 0.1
+done
+if [ -z "$ready" ]; then
+    echo "the private PipeWire did not start:" >&2
+    for f in "$dir"/*.log; do echo "== $f" >&2; cat "$f" >&2; done
+    exit 1
+fi
+
+export ZELVORIA_TEST_SINK=zelvoria_sink ZELVORIA_TEST_PIPEWIRE_PID=$daemon
+"$@"

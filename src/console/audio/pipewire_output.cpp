@@ -1,0 +1,413 @@
+#include "console/audio/pipewire_output.hpp"
+
+#include <pipewire/pipewire.h>
+#include <spa/param/audio/format-utils.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+
+#include "console/audio/pipewire_library.hpp"
+#include "console/audio/pipewire_timing.hpp"
+#include "console/audio/player_figures.hpp"
+#include "console/audio/tone_player.hpp"
+
+namespace zelvoria {
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kChannels = 1;
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+// The opening thread waits this long for the stream to be set up by the daemon and its session
+// manager (a few milliseconds on a local desktop).
+constexpr std::int64_t kOpenWaitNs = 400'000'000;
+// The graph's timing is exact from the first cycle on: nothing to let settle, and only the device
+// clock's slow drift to follow.
+constexpr std::int64_t kPrimingNs = 0;
+constexpr std::int64_t kNudgeThresholdNs = 200'000;
+constexpr std::int64_t kStallThresholdNs = 10'000'000;
+// Silence long enough to pause the stream after. Resuming costs a cycle or two, which only makes
+// that stretch's hold a tick longer when it must, and keeps the onset exact; a second lets tones
+// a few hundred milliseconds apart (a sweep's steps, a closing signal) share one running stream,
+// while the menu or the chart is asleep a second after the last tone.
+constexpr PitDuration kQuietBeforePause = PitDuration::FromNanoseconds(1'000'000'000);
+constexpr long kPauseCheckNs = 250'000'000;
+// An active stream that renders nothing for this long has a daemon that stopped answering (a
+// cycle is 5.3 ms).
+constexpr std::int64_t kStallNs = 200'000'000;
+constexpr std::int64_t kFinishPollNs = 2'000'000;
+// The longest a tone's HeardAt stays undecided (a stream waking normally decides it in a cycle or
+// two; the console relies on a decision within a second).
+constexpr std::int64_t kUndecidedBoundNs = 1'000'000'000;
+// The destructor's bound on playing out, when Finish was not called.
+constexpr std::int64_t kFinishBoundNs = 500'000'000;
+constexpr const char* kLost = "se perdió el dispositivo de sonido";
+
+void SleepUntil(std::int64_t monotonicNs) {
+    timespec until{};
+    until.tv_sec = static_cast<time_t>(monotonicNs / kNsPerSecond);
+    until.tv_nsec = static_cast<long>(monotonicNs % kNsPerSecond);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+}  // namespace
+
+struct PipeWireOutput::Engine {
+    explicit Engine(const RunClock& clock)
+        : runClock(clock), player(kRate, runClock, kPrimingNs, kNudgeThresholdNs, kStallThresholdNs) {}
+
+    // A copy: an engine left behind with a hung daemon may run on after the output is gone, so it
+    // refers to nothing outside itself.
+    const RunClock runClock;
+    TonePlayer player;
+    pw_thread_loop* thread = nullptr;
+    pw_loop* loop = nullptr;
+    pw_context* context = nullptr;
+    pw_core* core = nullptr;
+    pw_stream* stream = nullptr;
+    spa_hook coreListener{};
+    spa_hook streamListener{};
+    spa_source* pauseCheck = nullptr;  // armed only while the stream is active
+    spa_source* wake = nullptr;
+
+    // Stream's thread only.
+    std::int64_t streamFrames = 0;
+    std::int64_t lastTimeNow = 0;
+
+    // Loop thread, or the opening thread under the loop's lock.
+    bool closing = false;
+    std::string error;
+
+    std::atomic<pw_stream_state> state{PW_STREAM_STATE_CONNECTING};
+    std::atomic<bool> active{true};
+    std::atomic<bool> lost{false};
+    std::atomic<std::int64_t> activeSinceNs{0};
+    std::atomic<std::int64_t> streamingAtNs{0};
+    std::atomic<std::int64_t> callbacks{0};
+    std::atomic<std::int64_t> underflows{0};
+    std::atomic<std::int64_t> staleReadings{0};
+    std::atomic<std::int64_t> pauses{0};
+    std::atomic<std::int64_t> delayNs{0};        // from a callback to its buffer's first frame heard
+    std::atomic<std::int64_t> deviceDelayNs{0};  // from the cycle's start, as the graph reports it
+    std::atomic<std::int64_t> worstCallbackNs{0};
+
+    void ArmPauseCheck(bool on) {
+        timespec value{0, on ? kPauseCheckNs : 0};
+        timespec interval{0, on ? kPauseCheckNs : 0};
+        pw_loop_update_timer(loop, pauseCheck, &value, &interval, false);
+    }
+    void Lose() {
+        if (closing) return;
+        lost.store(true, std::memory_order_release);
+        player.MarkLost();
+        ArmPauseCheck(false);
+    }
+};
+
+namespace {
+
+using Engine = PipeWireOutput::Engine;
+
+// Stream's (real-time) thread: no allocation, no lock, no I/O.
+void OnProcess(void* data) {
+    auto& e = *static_cast<Engine*>(data);
+    const std::int64_t calledNs = RunClock::MonotonicNanoseconds();
+    pw_buffer* buffer = pw_stream_dequeue_buffer(e.stream);
+    if (buffer == nullptr) {
+        e.underflows.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    spa_data& out = buffer->buffer->datas[0];
+    constexpr int stride = static_cast<int>(sizeof(float)) * kChannels;
+    if (out.data == nullptr) {
+        pw_stream_queue_buffer(e.stream, buffer);
+        return;
+    }
+    std::uint64_t frames = out.maxsize / static_cast<std::uint32_t>(stride);
+    if (buffer->requested != 0) frames = std::min(frames, buffer->requested);
+
+    pw_time time{};
+    GraphTime graph;
+    if (pw_stream_get_time_n(e.stream, &time, sizeof time) == 0) {
+        graph = {time.now, time.rate.num, time.rate.denom, time.delay, static_cast<std::int64_t>(time.buffered),
+                 static_cast<std::int64_t>(time.queued)};
+    }
+    const BufferPlacement placement = PlaceBuffer(graph, static_cast<std::int64_t>(frames), stride, kRate, calledNs,
+                                                  e.lastTimeNow);
+    e.lastTimeNow = graph.nowNs;
+    const bool fresh = placement.fresh;
+    // A stale report keeps the rendering going on the last delay seen; it places no stretch.
+    std::int64_t speakerNs = calledNs + e.delayNs.load(std::memory_order_relaxed);
+    if (fresh) {
+        speakerNs = placement.speakerNs;
+        e.delayNs.store(speakerNs - calledNs, std::memory_order_relaxed);
+        e.deviceDelayNs.store(placement.deviceDelayNs, std::memory_order_relaxed);
+    }
+    if (!fresh) e.staleReadings.fetch_add(1, std::memory_order_relaxed);
+
+    e.player.Render(static_cast<float*>(out.data), static_cast<int>(frames), kChannels, e.streamFrames, speakerNs,
+                    fresh);
+    e.streamFrames += static_cast<std::int64_t>(frames);
+    out.chunk->offset = 0;
+    out.chunk->stride = static_cast<std::int32_t>(stride);
+    out.chunk->size = static_cast<std::uint32_t>(frames * static_cast<std::uint64_t>(stride));
+    pw_stream_queue_buffer(e.stream, buffer);
+
+    e.callbacks.fetch_add(1, std::memory_order_relaxed);
+    const std::int64_t spent = RunClock::MonotonicNanoseconds() - calledNs;
+    if (spent > e.worstCallbackNs.load(std::memory_order_relaxed)) {
+        e.worstCallbackNs.store(spent, std::memory_order_relaxed);
+    }
+}
+
+// Loop thread from here on.
+void OnStateChanged(void* data, pw_stream_state, pw_stream_state state, const char* error) {
+    auto& e = *static_cast<Engine*>(data);
+    e.state.store(state, std::memory_order_release);
+    if (state == PW_STREAM_STATE_STREAMING && e.streamingAtNs.load(std::memory_order_relaxed) == 0) {
+        e.streamingAtNs.store(RunClock::MonotonicNanoseconds(), std::memory_order_release);
+    }
+    if (state == PW_STREAM_STATE_ERROR || state == PW_STREAM_STATE_UNCONNECTED) {
+        if (error != nullptr && e.error.empty()) e.error = error;
+        e.Lose();
+    }
+    pw_thread_loop_signal(e.thread, false);
+}
+
+void OnCoreError(void* data, std::uint32_t id, int, int, const char* message) {
+    auto& e = *static_cast<Engine*>(data);
+    if (id != PW_ID_CORE) return;
+    if (message != nullptr && e.error.empty()) e.error = message;
+    e.Lose();
+    pw_thread_loop_signal(e.thread, false);
+}
+
+void OnPauseCheck(void* data, std::uint64_t) {
+    auto& e = *static_cast<Engine*>(data);
+    if (!e.active.load(std::memory_order_relaxed) || e.lost.load(std::memory_order_relaxed)) return;
+    if (!e.player.QuietFor(e.runClock.Now(), kQuietBeforePause)) return;
+    pw_stream_set_active(e.stream, false);
+    e.active.store(false, std::memory_order_release);
+    e.pauses.fetch_add(1, std::memory_order_relaxed);
+    e.ArmPauseCheck(false);  // nothing wakes this process while paused
+}
+
+// Signalled for every tone handed over; wakes a paused stream. A tone handed over while the
+// pause check was deciding is caught here too, since both run on this thread.
+void OnWake(void* data, std::uint64_t) {
+    auto& e = *static_cast<Engine*>(data);
+    if (e.active.load(std::memory_order_relaxed) || e.lost.load(std::memory_order_relaxed) || e.closing) return;
+    e.player.Restart();
+    e.activeSinceNs.store(RunClock::MonotonicNanoseconds(), std::memory_order_release);
+    e.active.store(true, std::memory_order_release);
+    pw_stream_set_active(e.stream, true);
+    e.ArmPauseCheck(true);
+}
+
+const pw_stream_events kStreamEvents = [] {
+    pw_stream_events events{};
+    events.version = PW_VERSION_STREAM_EVENTS;
+    events.state_changed = &OnStateChanged;
+    events.process = &OnProcess;
+    return events;
+}();
+
+const pw_core_events kCoreEvents = [] {
+    pw_core_events events{};
+    events.version = PW_VERSION_CORE_EVENTS;
+    events.error = &OnCoreError;
+    return events;
+}();
+
+// Closes everything down; the stream's thread has ended when it returns. Nothing here waits for
+// the daemon (every request is only queued on the socket), so it is safe with a daemon that is
+// gone; one that is hung is not touched at all.
+void Close(Engine* e) {
+    if (e->thread == nullptr) return;
+    pw_thread_loop_lock(e->thread);
+    e->closing = true;
+    if (e->pauseCheck != nullptr) pw_loop_destroy_source(e->loop, e->pauseCheck);
+    if (e->wake != nullptr) pw_loop_destroy_source(e->loop, e->wake);
+    if (e->stream != nullptr) pw_stream_destroy(e->stream);
+    if (e->core != nullptr) pw_core_disconnect(e->core);
+    if (e->context != nullptr) pw_context_destroy(e->context);
+    pw_thread_loop_unlock(e->thread);
+    pw_thread_loop_stop(e->thread);
+    pw_thread_loop_destroy(e->thread);
+    e->thread = nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<PipeWireOutput> PipeWireOutput::Open(const RunClock& runClock, std::string& reason) {
+    const std::int64_t openedFromNs = RunClock::MonotonicNanoseconds();
+    StartPipeWireLibrary();
+    auto* e = new Engine(runClock);
+    e->thread = pw_thread_loop_new("zelvoria-sound", nullptr);
+    if (e->thread == nullptr || pw_thread_loop_start(e->thread) != 0) {
+        reason = "no se pudo iniciar PipeWire";
+        if (e->thread != nullptr) pw_thread_loop_destroy(e->thread);
+        delete e;
+        return nullptr;
+    }
+    e->loop = pw_thread_loop_get_loop(e->thread);
+    pw_thread_loop_lock(e->thread);
+    auto fail = [&](std::string why) {
+        reason = std::move(why);
+        pw_thread_loop_unlock(e->thread);
+        Close(e);
+        delete e;
+        return nullptr;
+    };
+
+    // The real-time client configuration: the stream's thread gets a real-time priority where
+    // the system allows it.
+    e->context = pw_context_new(e->loop, pw_properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr), 0);
+    if (e->context == nullptr) return fail("no se pudo iniciar PipeWire");
+    // Fails at once when no daemon listens on the socket.
+    e->core = pw_context_connect(e->context, nullptr, 0);
+    if (e->core == nullptr) return fail("no hay ningún servidor PipeWire");
+    pw_core_add_listener(e->core, &e->coreListener, &kCoreEvents, e);
+
+    pw_properties* properties = pw_properties_new(
+        PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback", PW_KEY_MEDIA_ROLE, "Game",
+        PW_KEY_APP_NAME, "Zelvoria", PW_KEY_NODE_NAME, "zelvoria", PW_KEY_NODE_LATENCY, "256/48000", nullptr);
+    e->stream = pw_stream_new(e->core, "Zelvoria", properties);
+    if (e->stream == nullptr) return fail("no se pudo crear el flujo de sonido");
+    pw_stream_add_listener(e->stream, &e->streamListener, &kStreamEvents, e);
+
+    std::uint8_t podBuffer[512];
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT(podBuffer, sizeof podBuffer);
+    spa_audio_info_raw format{};
+    format.format = SPA_AUDIO_FORMAT_F32;
+    format.rate = kRate;
+    format.channels = kChannels;
+    format.position[0] = SPA_AUDIO_CHANNEL_MONO;
+    const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
+    const auto flags = static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
+                                                    PW_STREAM_FLAG_RT_PROCESS);
+    if (pw_stream_connect(e->stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) != 0) {
+        return fail("no se pudo conectar el flujo de sonido");
+    }
+    e->pauseCheck = pw_loop_add_timer(e->loop, &OnPauseCheck, e);
+    e->wake = pw_loop_add_event(e->loop, &OnWake, e);
+    e->activeSinceNs.store(openedFromNs, std::memory_order_relaxed);
+    e->ArmPauseCheck(true);
+
+    timespec until{};
+    pw_thread_loop_get_time(e->thread, &until, kOpenWaitNs);
+    for (;;) {
+        const pw_stream_state state = e->state.load(std::memory_order_acquire);
+        if (e->lost.load(std::memory_order_acquire)) {
+            return fail("no se pudo abrir el flujo de sonido" + (e->error.empty() ? "" : " (" + e->error + ")"));
+        }
+        if (state == PW_STREAM_STATE_STREAMING || state == PW_STREAM_STATE_PAUSED) break;
+        if (pw_thread_loop_timed_wait_full(e->thread, &until) == -ETIMEDOUT) {
+            // Closed rather than left to start later and run unheard: closing only queues requests
+            // on the socket, so a daemon that does not answer cannot hold it up.
+            return fail("el servidor PipeWire no respondió");
+        }
+    }
+    pw_thread_loop_unlock(e->thread);
+    return std::unique_ptr<PipeWireOutput>(new PipeWireOutput(runClock, e, openedFromNs));
+}
+
+PipeWireOutput::PipeWireOutput(const RunClock& runClock, Engine* engine, std::int64_t openedFromNs)
+    : runClock_(runClock), engine_(engine), openedFromNs_(openedFromNs) {
+    figures_.client = "pipewire";
+    figures_.device = "default";
+    figures_.sampleRate = kRate;
+}
+
+PipeWireOutput::~PipeWireOutput() { Finish(RunClock::MonotonicNanoseconds() + kFinishBoundNs); }
+
+void PipeWireOutput::ToneScheduled(const ScheduledTone& tone) {
+    toneAsked_ = true;
+    if (finished_) return;
+    if (engine_->lost.load(std::memory_order_acquire)) {
+        toneAfterLoss_ = true;
+        return;
+    }
+    engine_->player.Push(tone);
+    pw_loop_signal_event(engine_->loop, engine_->wake);
+}
+
+std::optional<PitInstant> PipeWireOutput::HeardAt(const ScheduledTone& tone) {
+    if (finished_ || gaveUp_) return tone.start;
+    if (const auto heard = engine_->player.HeardAt(tone)) {
+        undecidedSinceNs_ = 0;
+        return heard;
+    }
+    const std::int64_t now = RunClock::MonotonicNanoseconds();
+    if (undecidedSinceNs_ == 0) undecidedSinceNs_ = now;
+    if (now - undecidedSinceNs_ < kUndecidedBoundNs) return std::nullopt;
+    // A tone has waited a second for a stream that does not run: the daemon stopped answering.
+    // The run goes on in silence, with the same timing.
+    gaveUp_ = true;
+    engine_->player.MarkLost();
+    return tone.start;
+}
+
+void PipeWireOutput::Finish(std::int64_t deadlineNs) {
+    if (finished_) return;
+    finished_ = true;
+    Engine& e = *engine_;
+    auto stalled = [&](std::int64_t now) {
+        if (!e.active.load(std::memory_order_acquire)) return false;
+        const std::int64_t since = std::max(e.activeSinceNs.load(std::memory_order_acquire),
+                                            runClock_.MonotonicAt(e.player.LastRenderAt()));
+        return now - since > kStallNs;
+    };
+    bool hung = gaveUp_;
+    while (!hung) {
+        const std::int64_t now = RunClock::MonotonicNanoseconds();
+        if (e.lost.load(std::memory_order_acquire)) break;
+        if (e.player.PlayedOut(runClock_.InstantAt(now))) break;
+        if (stalled(now)) {
+            hung = true;
+            break;
+        }
+        if (now >= deadlineNs) break;
+        SleepUntil(std::min(now + kFinishPollNs, deadlineNs));
+    }
+    const bool lost = e.lost.load(std::memory_order_acquire);
+    // Said only when a tone was missed: one handed over after the loss, or one not played out.
+    const bool playedOut = e.player.PlayedOut(runClock_.InstantAt(RunClock::MonotonicNanoseconds()));
+    if ((lost || hung) && (toneAfterLoss_ || !playedOut)) failure_ = kLost;
+    if (hung) {
+        // Every request from here on would go to a daemon that reads nothing: the stream, the
+        // loop and its thread are left as they are for the rest of the run, not waited for.
+        CollectFigures(false);
+        engine_ = nullptr;
+        return;
+    }
+    Close(engine_);
+    CollectFigures(true);
+    delete engine_;
+    engine_ = nullptr;
+}
+
+void PipeWireOutput::CollectFigures(bool streamStopped) {
+    Engine& e = *engine_;
+    // The player's own counters belong to the stream's thread until it has stopped; a stream left
+    // behind may run again if its daemon wakes up.
+    if (streamStopped) AddPlayerFigures(figures_, e.player.GetCounters());
+    figures_.playing = e.callbacks.load() > 0;
+    const std::int64_t streamingAt = e.streamingAtNs.load();
+    figures_.openMs = streamingAt == 0 ? 0 : static_cast<double>(streamingAt - openedFromNs_) / 1e6;
+    figures_.deviceDelayMs = static_cast<double>(e.deviceDelayNs.load()) / 1e6;
+    figures_.callbacks = e.callbacks.load();
+    figures_.underflows = e.underflows.load();
+    figures_.pauses = e.pauses.load();
+    figures_.worstCallbackMs = static_cast<double>(e.worstCallbackNs.load()) / 1e6;
+}
+
+std::string PipeWireOutput::ClosingLine() const {
+    if (failure_.empty() || !toneAsked_) return {};
+    return "no se pudieron reproducir los tonos: " + failure_;
+}
+
+}  // namespace zelvoria
