@@ -59,13 +59,15 @@ std::string TemporaryDirectory() {
     return pattern;
 }
 
-// Without a device: no sound server answers and JACK is not started. This machine has no sound
-// card, so nothing else is found; where ALSA sees hardware, that would still be used. (An empty
-// ALSA configuration would be the other way, but PortAudio's ALSA host asserts on it.)
+// Without a device: no sound server answers and ALSA's default device is one that cannot open.
+// With one: the sound server the figures run under (a private one from bench/run.sh).
 std::vector<SoundSetting> SoundSettings() {
-    SoundSetting none{"no sound device", {{"PULSE_SERVER", "unix:/nonexistent/native"}, {"JACK_NO_START_SERVER", "1"}}};
-    SoundSetting device{"sound device", {{"JACK_NO_START_SERVER", "1"}}};
-    for (const char* name : {"PULSE_SERVER", "PULSE_COOKIE", "PULSE_RUNTIME_PATH", "XDG_RUNTIME_DIR"}) {
+    SoundSetting none{"no sound device", {{"PULSE_SERVER", "unix:/nonexistent/native"},
+                                          {"PIPEWIRE_REMOTE", "/nonexistent/pipewire-0"},
+                                          {"ALSA_CONFIG_PATH", ZELVORIA_BENCH_NO_ALSA_CONFIG}}};
+    SoundSetting device{"sound device", {}};
+    for (const char* name : {"PULSE_SERVER", "PULSE_COOKIE", "PULSE_RUNTIME_PATH", "XDG_RUNTIME_DIR",
+                             "PIPEWIRE_RUNTIME_DIR", "PIPEWIRE_REMOTE"}) {
         if (const char* value = std::getenv(name)) device.environment.emplace_back(name, value);
     }
     if (std::getenv("PULSE_SERVER") == nullptr) device.name += " (machine default)";

@@ -10,7 +10,7 @@ mode="${1:-test}"
 run_packages=(
     build-essential g++ make cmake pkg-config
     libncurses-dev                       # ncursesw, the terminal screen
-    portaudio19-dev libasound2-dev       # the sound card
+    libasound2-dev                       # the ALSA client
     libpipewire-0.3-dev                  # the PipeWire client
     libpulse-dev                         # the PulseAudio client
 )

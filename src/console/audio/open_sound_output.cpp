@@ -1,10 +1,12 @@
 #include "console/audio/open_sound_output.hpp"
 
+#include <string>
+
 #include "console/audio/alsa_output.hpp"
 #include "console/audio/background_opened_output.hpp"
 #include "console/audio/pipewire_output.hpp"
-#include "console/audio/portaudio_tone_output.hpp"
 #include "console/audio/pulse_output.hpp"
+#include "console/audio/silent_output.hpp"
 
 namespace zelvoria {
 
@@ -15,7 +17,7 @@ std::unique_ptr<SoundOutput> OpenSoundOutput(const RunClock& runClock) {
         if (auto output = PipeWireOutput::Open(runClock, reason)) return output;
         if (auto output = OpenPulseOutput(runClock, reason)) return output;
         if (auto output = AlsaOutput::Open(runClock, reason)) return output;
-        return std::make_unique<PortAudioToneOutput>(runClock);
+        return std::make_unique<SilentOutput>(runClock, "no hay ningún dispositivo de sonido");
     });
 }
 

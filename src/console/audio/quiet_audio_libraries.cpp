@@ -2,9 +2,6 @@
 
 #include <alsa/asoundlib.h>
 
-#if ZELVORIA_HAVE_JACK
-#include <jack/jack.h>
-#endif
 
 namespace zelvoria {
 
@@ -12,18 +9,10 @@ namespace {
 
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
-#if ZELVORIA_HAVE_JACK
-void IgnoreJackMessage(const char*) {}
-#endif
-
 }  // namespace
 
 void SilenceAudioLibraries() {
     snd_lib_error_set_handler(&IgnoreAlsaMessage);
-#if ZELVORIA_HAVE_JACK
-    jack_set_error_function(&IgnoreJackMessage);
-    jack_set_info_function(&IgnoreJackMessage);
-#endif
 }
 
 }  // namespace zelvoria
