@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "program_steps.hpp"
@@ -47,58 +45,6 @@ TEST(Suspend, CtrlZGivesTheTerminalBackAndResumingRepaintsTheMenu) {
     EXPECT_TRUE(SettlesOnMenu(run));
     EXPECT_TRUE(QuitFromMenu(run));
 }
-
-struct Interrupt {
-    const char* name;
-    std::function<void(TerminalRun&)> send;
-};
-
-void PrintTo(const Interrupt& interrupt, std::ostream* out) { *out << interrupt.name; }
-
-// User and system processor time of a process's main thread (the program's logic) so far, in
-// clock ticks; the sound device may still be opening on another thread.
-long ProcessorTicks(pid_t pid) {
-    const std::string id = std::to_string(pid);
-    std::ifstream stat("/proc/" + id + "/task/" + id + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream fields(line.substr(line.rfind(')') + 2));  // past the command name
-    std::string field;
-    long utime = 0;
-    long stime = 0;
-    for (int index = 3; fields >> field; ++index) {
-        if (index == 14) utime = std::stol(field);
-        if (index == 15) {
-            stime = std::stol(field);
-            break;
-        }
-    }
-    return utime + stime;
-}
-
-class Interruption : public testing::TestWithParam<Interrupt> {};
-
-// Ctrl+C is no key: the run goes on waiting and ends, with status 130, at the next text the menu
-// writes, which the key below makes it write.
-TEST_P(Interruption, AtTheMenuEndsTheRunAtTheNextWrite) {
-    TerminalRun run;
-    ASSERT_TRUE(ReachMenu(run));
-    GetParam().send(run);
-    const long cpuBefore = ProcessorTicks(run.Session().Pid());
-    EXPECT_TRUE(SettlesOnMenu(run)) << "the interruption alone must not end the run";
-    // Still asleep while it waits for that key: a wait that spins would use the whole quiet period.
-    EXPECT_LE(ProcessorTicks(run.Session().Pid()) - cpuBefore, 3);
-    run.Type("a");
-    EXPECT_TRUE(EndsWith(run, 130));
-}
-
-const Interrupt kInterrupts[] = {
-    {"Sigint", [](TerminalRun& run) { run.Signal(SIGINT); }},
-    {"CtrlC", [](TerminalRun& run) { run.Screen().TypeCharacter(U'c', VTERM_MOD_CTRL); }},
-};
-
-INSTANTIATE_TEST_SUITE_P(AtTheMenu, Interruption, testing::ValuesIn(kInterrupts),
-                         CaseName());
 
 // Random bytes with no digit, and none of the bytes a terminal in its usual modes turns into a
 // signal or flow control (Ctrl+C, Ctrl+\, Ctrl+Z, Ctrl+Q, Ctrl+S).

@@ -30,7 +30,7 @@ TEST_P(SignalDuringTheSweep, EndsTheRunAndGivesTheTerminalBack) {
     EXPECT_TRUE(EndsWith(run, GetParam().shellStatus));
 }
 
-// SIGINT is the interruption: the run ends at the next glyph the sweep writes.
+// SIGINT is the interruption: status 130, where every other signal gives 128 and its number.
 const SweepSignal kSweepSignals[] = {
     {"Sigterm", SIGTERM, 128 + SIGTERM},
     {"Sighup", SIGHUP, 128 + SIGHUP},

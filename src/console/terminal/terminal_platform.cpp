@@ -65,8 +65,7 @@ void TerminalPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer&
     for (;;) {
         HandleSignals();
         TakeInput(keys);
-        // A break alone does not end the wait: the run ends at the next text written.
-        if (wakeOnKey && !keys.Empty()) return;
+        if (keys.BreakRequested() || (wakeOnKey && !keys.Empty())) return;
         const PitInstant now = clock_.Now();
         if (now >= deadline) return;
 

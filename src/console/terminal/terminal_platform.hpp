@@ -2,8 +2,8 @@
 // The real platform: the console on the terminal of standard input and output. The screen goes
 // out through ncursesw, keys come in as bytes read from standard input and decoded here, the clock
 // is CLOCK_MONOTONIC, and tones go to a ToneSink when one is set. Signals are acted on at the next
-// poll, wait or screen update: Ctrl+C requests a break, SIGTERM, SIGHUP and SIGQUIT end the run,
-// Ctrl+Z suspends, a new window size is followed at once.
+// poll, wait or screen update: Ctrl+C requests a break, which wakes any wait; SIGTERM, SIGHUP
+// and SIGQUIT end the run, Ctrl+Z suspends, a new window size is followed at once.
 
 #include <optional>
 
