@@ -1,5 +1,7 @@
 #include "option_steps.hpp"
 
+#include <regex>
+
 #include "option_screens.hpp"
 #include "reflex_screens.hpp"
 
@@ -29,6 +31,11 @@ bool IsEmpty(const VtermScreen& screen) {
         }
     }
     return true;
+}
+
+bool IsTimeField(const std::string& text) {
+    static const std::regex kField("[ 0-9][0-9]\\.[0-9]{4}");
+    return std::regex_match(text, kField);
 }
 
 int SweepGlyphs(const VtermScreen& screen) { return CountGlyphs(screen, U'▐', 12, 14); }

@@ -100,6 +100,11 @@ PtySession::PtySession(const LaunchOptions& options) {
     if (options.stderrIsPipe && pipe2(stderrPipe, O_CLOEXEC) != 0) Fail("pipe");
     int execError[2];
     if (pipe2(execError, O_CLOEXEC) != 0) Fail("pipe");
+    if (!options.typedAhead.empty() &&
+        write(master_, options.typedAhead.data(), options.typedAhead.size()) !=
+            static_cast<ssize_t>(options.typedAhead.size())) {
+        Fail("typing ahead");
+    }
 
     // Everything the child needs is built before fork: after it only async-signal-safe calls.
     std::vector<std::string> argumentTexts{options.program};

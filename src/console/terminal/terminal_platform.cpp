@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/timerfd.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,20 +51,33 @@ void TerminalPlatform::ToneScheduled(const ScheduledTone& tone) {
     if (toneSink_ != nullptr) toneSink_->ToneScheduled(tone);
 }
 
+PitInstant TerminalPlatform::Now() {
+    HoldWhileTooSmall();
+    return clock_.Now();
+}
+
 void TerminalPlatform::Present(const Screen& screen) {
     HandleSignals();
     presented_ = screen;
     renderer_.Show(&*presented_);
+    HoldWhileTooSmall();
+    if (!firstScreenShown_) {
+        // What was typed while the program started answered nothing the user could see.
+        firstScreenShown_ = true;
+        tcflush(kInputFd, TCIFLUSH);
+    }
 }
 
 void TerminalPlatform::Poll(KeyboardBuffer& keys) {
     HandleSignals();
+    HoldWhileTooSmall();
     TakeInput(keys);
 }
 
 void TerminalPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) {
     for (;;) {
         HandleSignals();
+        HoldWhileTooSmall();
         TakeInput(keys);
         if (keys.BreakRequested() || (wakeOnKey && !keys.Empty())) return;
         const PitInstant now = clock_.Now();
@@ -95,12 +109,25 @@ void TerminalPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer&
     }
 }
 
-void TerminalPlatform::TakeInput(KeyboardBuffer& keys) {
-    if (breakPending_) {
-        breakPending_ = false;
-        keys.RequestBreak();
+void TerminalPlatform::HoldWhileTooSmall() {
+    if (signals_.Pending()) HandleSignals();
+    if (renderer_.Fits()) return;
+    // Asleep until a signal (a new size among them) or input, which is read only to be dropped:
+    // a break still ends the run, and a closed terminal is still noticed.
+    while (!renderer_.Fits()) {
+        pollfd watched[2] = {{kInputFd, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}};
+        ppoll(watched, 2, nullptr, nullptr);
+        HandleSignals();
+        DecodedInput dropped;
+        ReadInput(dropped);
+        if (breakPending_ || dropped.breakRequested) throw RunEnded{kBreakExitStatus};
     }
-    DecodedInput input;
+    // Nor does a key begun in the small window and finished in the large one count.
+    DecodedInput dropped;
+    decoder_.Expire(PitInstant::Never(), dropped);
+}
+
+void TerminalPlatform::ReadInput(DecodedInput& input) {
     for (;;) {
         pollfd ready{kInputFd, POLLIN, 0};
         const int count = poll(&ready, 1, 0);
@@ -118,12 +145,14 @@ void TerminalPlatform::TakeInput(KeyboardBuffer& keys) {
         const PitInstant now = clock_.Now();
         if (*pending <= now) decoder_.Expire(now, input);
     }
-    Deliver(input, keys);
 }
 
-void TerminalPlatform::Deliver(DecodedInput& input, KeyboardBuffer& keys) {
+void TerminalPlatform::TakeInput(KeyboardBuffer& keys) {
+    DecodedInput input;
+    ReadInput(input);
     for (KeyText& key : input.keys) keys.Push(std::move(key));
-    if (input.breakRequested) keys.RequestBreak();
+    if (input.breakRequested || breakPending_) keys.RequestBreak();
+    breakPending_ = false;
 }
 
 void TerminalPlatform::HandleSignals() {

@@ -24,6 +24,8 @@ public:
     TerminalRenderer& operator=(const TerminalRenderer&) = delete;
 
     ColorMode Colors() const { return colorMode_; }
+    // Whether the window is large enough for the whole screen.
+    bool Fits() const;
 
     // Records the terminal modes now in force as those to come back to after a suspension.
     void RecordProgramModes();
@@ -41,7 +43,6 @@ public:
     void End();
 
 private:
-    bool Fits() const;
     void ShowTooSmall();
     void DrawRuns(const ScreenCells& wanted, bool all);
     int PairFor(int foreground, int background);
