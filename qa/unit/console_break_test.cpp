@@ -43,6 +43,7 @@ TEST_P(BreakDuring, EndsTheRunAtOnceWithStatus130) {
         FAIL() << "the break did not end the run";
     } catch (const RunEnded& ended) {
         EXPECT_EQ(ended.exitStatus, 130);
+        EXPECT_EQ(ended.signal, 0);
     }
     EXPECT_EQ(sim.Now(), breakAt);
     EXPECT_TRUE(SameCells(sim.Presented(), console.GetScreen())) << "the screen was not shown before the wait";

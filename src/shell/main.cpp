@@ -11,6 +11,7 @@
 
 #include "console/console.hpp"
 #include "console/run_ended.hpp"
+#include "console/terminal/signals.hpp"
 #include "console/terminal/terminal_platform.hpp"
 #include "shell/command_line.hpp"
 #include "shell/program.hpp"
@@ -24,9 +25,10 @@ namespace {
 
 using namespace zelvoria;
 
-// Runs the program on the terminal; returns the exit status and, when the tones could not be
-// played, the line that says so (printed only once the terminal is given back).
-int RunOnTerminal(std::string& soundProblem) {
+// Runs the program on the terminal; returns the exit status, the signal that ended the run (0 for
+// none) and, when the tones could not be played, the line that says so (printed only once the
+// terminal is given back).
+int RunOnTerminal(std::string& soundProblem, int& endingSignal) {
     const StandardErrorSetAside quiet;  // declared first: given back last
     TerminalPlatform platform;
 #ifdef ZELVORIA_HAVE_AUDIO
@@ -43,6 +45,7 @@ int RunOnTerminal(std::string& soundProblem) {
 #endif
     } catch (const RunEnded& ended) {
         status = ended.exitStatus;
+        endingSignal = ended.signal;
     }
     platform.SetToneSink(nullptr);
     platform.GiveBack();
@@ -79,15 +82,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string soundProblem;
+    int endingSignal = 0;
     int status = 0;
     try {
-        status = RunOnTerminal(soundProblem);
+        status = RunOnTerminal(soundProblem, endingSignal);
     } catch (const RunEnded& ended) {
         status = ended.exitStatus;
+        endingSignal = ended.signal;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zelvoria: %s\n", error.what());
         return 1;
     }
     if (!soundProblem.empty()) std::fprintf(stderr, "zelvoria: %s\n", soundProblem.c_str());
+    if (endingSignal != 0) EndBySignal(endingSignal);
     return status;
 }

@@ -43,6 +43,7 @@ TerminalPlatform::~TerminalPlatform() {
 void TerminalPlatform::GiveBack() {
     if (givenBack_) return;
     givenBack_ = true;
+    const TerminalOutputFromBackground evenInTheBackground;  // ended while stopped or put in the background
     renderer_.End();
     modes_.Restore();
 }
@@ -159,7 +160,7 @@ void TerminalPlatform::HandleSignals() {
     bool repaint = false;
     while (signals_.Pending()) {
         const SignalEvents events = signals_.Take();
-        if (events.terminate != 0) throw RunEnded{128 + events.terminate};
+        if (events.terminate != 0) throw RunEnded{128 + events.terminate, events.terminate};
         if (events.interrupt) breakPending_ = true;
         if (events.suspend) {
             Suspend();
@@ -176,8 +177,13 @@ void TerminalPlatform::HandleSignals() {
 }
 
 void TerminalPlatform::Suspend() {
-    renderer_.Suspend();
-    modes_.Restore();
+    {
+        // Started from a script, the program hears of Ctrl+Z after the script has stopped and the
+        // shell has taken the terminal back: giving it back must not stop the process on its way.
+        const TerminalOutputFromBackground evenInTheBackground;
+        renderer_.Suspend();
+        modes_.Restore();
+    }
     signals_.StopProcess();
 }
 

@@ -2,8 +2,9 @@
 // The real platform: the console on the terminal of standard input and output. The screen goes
 // out through ncursesw, keys come in as bytes read from standard input and decoded here, the clock
 // is CLOCK_MONOTONIC, and tones go to a ToneSink when one is set. Signals are acted on at the next
-// poll, wait, clock reading or screen update: Ctrl+C requests a break, which wakes any wait;
-// SIGTERM, SIGHUP and SIGQUIT end the run, Ctrl+Z suspends, a new window size is followed at once.
+// poll, wait, clock reading or screen update: Ctrl+C requests a break, which wakes any wait, every
+// other signal that would end the process ends the run, Ctrl+Z suspends, a new window size is
+// followed at once.
 //
 // While the window is smaller than the screen, the run holds: Present, Poll, Wait and Now do not
 // return until the screen can be shown whole again, and keys typed meanwhile are dropped (the user
@@ -43,7 +44,7 @@ public:
     // Later calls do nothing, and the platform must not be used after it.
     void GiveBack();
 
-    // Present, Poll, Wait and Now throw RunEnded{128 + signal} after SIGTERM, SIGHUP or SIGQUIT,
+    // Present, Poll, Wait and Now throw RunEnded{128 + signal} after a signal that ends the run,
     // RunEnded{128 + SIGHUP} when the terminal is gone (end of input or an input error), and
     // RunEnded{kBreakExitStatus} for a break while the run holds for a larger window (there is no
     // keyboard buffer to hand it to then).
