@@ -17,7 +17,8 @@ namespace zelvoria {
 class TerminalRenderer {
 public:
     // Starts ncursesw on standard input and output (making sure the character set is UTF-8).
-    // std::runtime_error when the terminal cannot be driven.
+    // std::runtime_error, with a line for the user, when the terminal cannot be driven: no
+    // description of it, or one without cursor addressing or clearing.
     TerminalRenderer();
     ~TerminalRenderer() { End(); }
     TerminalRenderer(const TerminalRenderer&) = delete;
@@ -52,6 +53,7 @@ private:
     ScreenCells shown_{};
     bool shownValid_ = false;
     bool tooSmallShown_ = false;
+    bool hasAlternateScreen_ = true;
     std::map<std::pair<int, int>, int> pairs_;  // (foreground, background) -> colour pair
     int nextPair_ = 1;
 };
