@@ -101,6 +101,20 @@ INSTANTIATE_TEST_SUITE_P(
                     Invocation{"HelpWithAnExtra", {"--help", "x"}, 2}),
     CaseName());
 
+// Standard output that refuses what is written (a full disk): the text is not there, so the
+// program says so and fails.
+class FailedOutput : public testing::TestWithParam<const char*> {};
+
+TEST_P(FailedOutput, OneLineOnStandardErrorAndStatusOne) {
+    LaunchOptions options;
+    options.arguments = {GetParam()};
+    options.stdoutPath = "/dev/full";
+    EXPECT_TRUE(RefusedWithOneLine(options, "zelvoria: no se ha podido escribir"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ToDevFull, FailedOutput, testing::Values("--help", "--version"),
+                         [](const auto& test) { return std::string(test.param + 2); });
+
 struct TerminalType {
     const char* name;
     const char* term;

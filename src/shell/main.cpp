@@ -25,6 +25,14 @@ namespace {
 
 using namespace zelvoria;
 
+// `text` on standard output, all of it: status 0, or 1 with a line on standard error when it
+// could not be written (a full disk, a closed pipe).
+int PrintToStandardOutput(std::string_view text) {
+    if (WriteWhole(stdout, text)) return 0;
+    std::fputs("zelvoria: no se ha podido escribir en la salida estándar\n", stderr);
+    return 1;
+}
+
 // Runs the program on the terminal; returns the exit status, the signal that ended the run (0 for
 // none) and, when the tones could not be played, the line that says so (printed only once the
 // terminal is given back).
@@ -65,11 +73,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     switch (ParseCommandLine(args)) {
         case CommandLineAction::ShowHelp:
-            std::fputs(HelpText().c_str(), stdout);
-            return 0;
+            return PrintToStandardOutput(HelpText());
         case CommandLineAction::ShowVersion:
-            std::fputs(VersionText().c_str(), stdout);
-            return 0;
+            return PrintToStandardOutput(VersionText());
         case CommandLineAction::Invalid:
             std::fwrite(UsageText().data(), 1, UsageText().size(), stderr);
             return 2;
