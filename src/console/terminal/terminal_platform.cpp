@@ -59,14 +59,15 @@ PitInstant TerminalPlatform::Now() {
 
 void TerminalPlatform::Present(const Screen& screen) {
     HandleSignals();
-    presented_ = screen;
-    renderer_.Show(&*presented_);
-    HoldWhileTooSmall();
     if (!firstScreenShown_) {
-        // What was typed while the program started answered nothing the user could see.
+        // What was typed while the program started answered nothing the user could see. Dropped
+        // before the screen goes out, so that no key typed in answer to it can be lost.
         firstScreenShown_ = true;
         tcflush(kInputFd, TCIFLUSH);
     }
+    presented_ = screen;
+    renderer_.Show(&*presented_);
+    HoldWhileTooSmall();
 }
 
 void TerminalPlatform::Poll(KeyboardBuffer& keys) {
@@ -114,13 +115,14 @@ void TerminalPlatform::HoldWhileTooSmall() {
     if (signals_.Pending()) HandleSignals();
     if (renderer_.Fits()) return;
     // Asleep until a signal (a new size among them) or input, which is read only to be dropped:
-    // a break still ends the run, and a closed terminal is still noticed.
+    // a break still ends the run, and a closed terminal is still noticed. Input goes before the
+    // signals, whose handling may show the screen again: a key typed once it is seen is kept.
     while (!renderer_.Fits()) {
         pollfd watched[2] = {{kInputFd, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}};
         ppoll(watched, 2, nullptr, nullptr);
-        HandleSignals();
         DecodedInput dropped;
         ReadInput(dropped);
+        HandleSignals();
         if (breakPending_ || dropped.breakRequested) throw RunEnded{kBreakExitStatus};
     }
     // Nor does a key begun in the small window and finished in the large one count.
