@@ -13,6 +13,7 @@
 #include <string>
 
 #include "console/cp437.hpp"
+#include "terminal_description.hpp"
 
 namespace zelvoria {
 namespace {
@@ -50,20 +51,20 @@ wchar_t GlyphOf(std::uint8_t code) {
 
 TerminalRenderer::TerminalRenderer() {
     EnsureUtf8CharacterSet();
-    session_ = newterm(nullptr, stdout, stdin);
-    if (session_ == nullptr) {
+    switch (DescribeTerminal()) {
+    case TerminalDescription::kUsable: break;
+    case TerminalDescription::kMissing:
         throw std::runtime_error("no se puede manejar el terminal (TERM=" + TermName() +
                                  "): no hay una descripción de terminal utilizable");
-    }
-    set_term(session_);
-    // Text that cannot be placed, on a screen that cannot be cleared, would be no screen at all.
-    if (StringCapability("cup") == nullptr || StringCapability("clear") == nullptr) {
-        // Nothing has been drawn yet, and endwin would only move a cursor it cannot place.
-        delscreen(session_);
-        session_ = nullptr;
+    case TerminalDescription::kCannotPlaceText:
         throw std::runtime_error("no se puede manejar el terminal (TERM=" + TermName() +
                                  "): no sabe situar el cursor ni borrar la pantalla");
     }
+    session_ = newterm(nullptr, stdout, stdin);
+    if (session_ == nullptr) {
+        throw std::runtime_error("no se puede manejar el terminal (TERM=" + TermName() + ")");
+    }
+    set_term(session_);
     hasAlternateScreen_ = StringCapability("smcup") != nullptr && StringCapability("rmcup") != nullptr;
     if (has_colors()) start_color();
     colorMode_ = ColorModeFor(has_colors(), COLORS, tigetflag("RGB") > 0);
