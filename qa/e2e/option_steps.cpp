@@ -1,6 +1,6 @@
 #include "option_steps.hpp"
 
-#include <regex>
+#include <algorithm>
 
 #include "option_screens.hpp"
 #include "reflex_screens.hpp"
@@ -34,8 +34,11 @@ bool IsEmpty(const VtermScreen& screen) {
 }
 
 bool IsTimeField(const std::string& text) {
-    static const std::regex kField("[ 0-9][0-9]\\.[0-9]{4}");
-    return std::regex_match(text, kField);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.size() != 7 || !(text[0] == ' ' || digit(text[0])) || !digit(text[1]) || text[2] != '.') {
+        return false;
+    }
+    return std::all_of(text.begin() + 3, text.end(), digit);
 }
 
 int SweepGlyphs(const VtermScreen& screen) { return CountGlyphs(screen, U'▐', 12, 14); }
