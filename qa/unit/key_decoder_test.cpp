@@ -226,6 +226,7 @@ TEST(KeyDecoder, CompleteUnknownSequencesAreKeys) {
         {{{kEsc + "[27;5;9~"}}, {unknown}},              // a modified key in xterm's long form
         {{{kEsc + "[5A"}}, {unknown}},
         {{{kEsc + "O9z"}}, {unknown}},
+        {{{kEsc + "Op" + kEsc + "Oy"}}, {unknown, unknown}},  // keypad digits in a mode never set: keys, not choices
         {{{kEsc + "[[Z"}}, {unknown}},
         {{{kEsc + "[1;99R"}}, {unknown}},                // no modifier value, so no report either
         {{{kEsc + "^", 0}}, {unknown}},                  // Alt+^ and Alt+_: introducers alone
@@ -237,8 +238,6 @@ TEST(KeyDecoder, KeypadKeysAndLoneIntroducers) {
     ExpectDecodes({
         {{{kEsc + "[E" + kEsc + "OE"}}, {X(76), X(76)}},  // keypad 5, both forms
         {{{kEsc + "[1;5E"}}, {X(143)}},                    // Ctrl with it
-        {{{kEsc + "Op" + kEsc + "Oy" + kEsc + "Oj" + kEsc + "On" + kEsc + "OX"}},
-         {K('0'), K('9'), K('*'), K('.'), K('=')}},        // the keypad in application mode
         {{{kEsc + "]", 0}, {"x", 30}}, {X(27), K('x')}},   // Alt+], then a key
         {{{kEsc + "[", 0}, {"x", 30}}, {X(26), K('x')}},
         {{{kEsc + "]", 0}, {"x", 10}, {"\x07", 20}}, {}},  // a text sent soon after is no key

@@ -153,15 +153,6 @@ std::optional<KeyText> Ss3Key(std::string_view parameterText, std::uint8_t final
     switch (final) {
     case 'P': case 'Q': case 'R': case 'S': return WithModifiers(FunctionKey(final - 'P' + 1), *modifiers);
     case 'M': return OrdinaryKey(13);  // keypad Enter
-    case 'X': return OrdinaryKey('=');  // the keypad in application mode: its own characters
-    case 'j': return OrdinaryKey('*');
-    case 'k': return OrdinaryKey('+');
-    case 'l': return OrdinaryKey(',');
-    case 'm': return OrdinaryKey('-');
-    case 'n': return OrdinaryKey('.');
-    case 'o': return OrdinaryKey('/');
-    case 'p': case 'q': case 'r': case 's': case 't': case 'u': case 'v': case 'w': case 'x': case 'y':
-        return OrdinaryKey(static_cast<std::uint8_t>('0' + (final - 'p')));
     case 'a': case 'b': case 'c': case 'd':  // rxvt's Ctrl+arrows
         return WithModifiers(*CursorKeyForFinal(static_cast<std::uint8_t>(final - 'a' + 'A')), {.ctrl = true});
     default: return std::nullopt;
