@@ -1,14 +1,14 @@
-// Signals, garbage input and window changes at the menu: nothing lost, the terminal given back.
+// Signals, suspension, garbage input and window changes: nothing lost, the terminal given back.
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 
+#include "option_screens.hpp"
+#include "process_tree.hpp"
 #include "program_steps.hpp"
 #include "shell_screens.hpp"
 
@@ -17,87 +17,80 @@ namespace {
 
 class EndingSignal : public testing::TestWithParam<int> {};
 
-TEST_P(EndingSignal, AtTheMenuEndsTheRunAndGivesTheTerminalBack) {
+// At the chart, which paints the whole screen grey: a terminal left as the program had it would
+// show. The run ends as the signal would have ended it without the program: killed by it.
+TEST_P(EndingSignal, GivesTheTerminalBackThenEndsByThatSignal) {
     TerminalRun run;
     ASSERT_TRUE(ReachMenu(run));
+    run.Type("3");
+    ASSERT_TRUE(run.WaitForScreen(VisionInstructionsScreen()));
+    run.Type(" ");
+    ASSERT_TRUE(run.WaitForScreen(VisionChartScreen()));
     run.Signal(GetParam());
     const auto exit = run.WaitForExit();
     ASSERT_TRUE(exit) << "still running after signal " << GetParam();
-    EXPECT_EQ(exit->ShellStatus(), 128 + GetParam()) << exit->Describe();
+    EXPECT_FALSE(exit->exited) << exit->Describe();
+    EXPECT_EQ(exit->code, GetParam()) << exit->Describe();
     EXPECT_TRUE(run.TerminalGivenBack());
 }
 
-INSTANTIATE_TEST_SUITE_P(AtTheMenu, EndingSignal, testing::Values(SIGTERM, SIGHUP),
-                         [](const auto& test) { return std::string(sigabbrev_np(test.param)); });
+// Every signal whose default action ends the process, but SIGINT (Ctrl+C, status 130) and SIGKILL,
+// which no program can catch.
+INSTANTIATE_TEST_SUITE_P(AtTheChart, EndingSignal,
+                         testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                                         SIGXFSZ, SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS, SIGPWR,
+                                         SIGSTKFLT, SIGPIPE, SIGIO, SIGRTMIN, SIGRTMAX),
+                         [](const auto& test) {
+                             if (test.param == SIGRTMIN) return std::string("RTMIN");
+                             if (test.param == SIGRTMAX) return std::string("RTMAX");
+                             return std::string(sigabbrev_np(test.param));
+                         });
 
-// Suspending needs a job-control shell around the program, as a user has: bash with job control
-// runs it, waits for a line once it has stopped, then brings it back to the foreground.
-TEST(Suspend, CtrlZGivesTheTerminalBackAndResumingRepaintsTheMenu) {
+struct Launch {
+    const char* name;
+    const char* shell;    // the user's job-control shell
+    const char* command;  // how it starts the program, "$0"
+};
+
+void PrintTo(const Launch& launch, std::ostream* out) { *out << launch.name; }
+
+class Suspend : public testing::TestWithParam<Launch> {};
+
+// Suspending needs a job-control shell around the program, as a user has: it runs the program,
+// waits for a line once the program has stopped, then brings it back to the foreground, three
+// times. Started from a script, the program hears of Ctrl+Z only after the script has stopped
+// and the shell has taken the terminal back.
+TEST_P(Suspend, CtrlZGivesTheTerminalBackAndResumingRepaintsTheMenu) {
     LaunchOptions options;
-    options.program = "/bin/bash";
-    options.arguments = {"-c", "set -m; \"$0\"; read line; fg", std::string(ProgramPath())};
-    TerminalRun run(options);
+    options.program = GetParam().shell;
+    // Unrolled: a shell leaves a loop whose job stops.
+    options.arguments = {"-c",
+                         std::string("set -m; ") + GetParam().command +
+                             "; read line; fg; read line; fg; read line; fg",
+                         std::string(ProgramPath())};
+    TerminalRun run(options);  // standard error too on the terminal: the shell's job control needs it
     ASSERT_TRUE(ReachMenu(run));
-    run.Screen().TypeCharacter(U'z', VTERM_MOD_CTRL);
-    const auto stopped = [&] { return run.Screen().Dump().find("Stopped") != std::string::npos; };
-    ASSERT_TRUE(run.WaitUntil(stopped)) << "not suspended:\n" << run.Screen().Dump();
-    EXPECT_TRUE(run.TerminalGivenBack());
-    run.Type("\r");
-    EXPECT_TRUE(run.WaitForScreen(MenuScreen(MakerNotice())));
-    EXPECT_TRUE(SettlesOnMenu(run));
+    const auto program = FindDescendant(run.Session().Pid(), "zelvoria");
+    ASSERT_TRUE(program) << "no program under the shell";
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        run.Screen().TypeCharacter(U'z', VTERM_MOD_CTRL);
+        ASSERT_TRUE(run.WaitUntil([&] { return ProcessState(*program) == 'T' && run.TerminalGivenBack(); }))
+            << "not suspended (state " << ProcessState(*program) << "):\n" << run.Screen().Dump()
+            << run.TerminalGivenBack().message();
+        run.Type("\r");
+        ASSERT_TRUE(run.WaitForScreen(MenuScreen(MakerNotice())));
+        ASSERT_TRUE(SettlesOnMenu(run));
+    }
     EXPECT_TRUE(QuitFromMenu(run));
 }
 
-struct Interrupt {
-    const char* name;
-    std::function<void(TerminalRun&)> send;
-};
-
-void PrintTo(const Interrupt& interrupt, std::ostream* out) { *out << interrupt.name; }
-
-// User and system processor time of a process's main thread (the program's logic) so far, in
-// clock ticks; the sound device may still be opening on another thread.
-long ProcessorTicks(pid_t pid) {
-    const std::string id = std::to_string(pid);
-    std::ifstream stat("/proc/" + id + "/task/" + id + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream fields(line.substr(line.rfind(')') + 2));  // past the command name
-    std::string field;
-    long utime = 0;
-    long stime = 0;
-    for (int index = 3; fields >> field; ++index) {
-        if (index == 14) utime = std::stol(field);
-        if (index == 15) {
-            stime = std::stol(field);
-            break;
-        }
-    }
-    return utime + stime;
-}
-
-class Interruption : public testing::TestWithParam<Interrupt> {};
-
-// Ctrl+C is no key: the run goes on waiting and ends, with status 130, at the next text the menu
-// writes, which the key below makes it write.
-TEST_P(Interruption, AtTheMenuEndsTheRunAtTheNextWrite) {
-    TerminalRun run;
-    ASSERT_TRUE(ReachMenu(run));
-    GetParam().send(run);
-    const long cpuBefore = ProcessorTicks(run.Session().Pid());
-    EXPECT_TRUE(SettlesOnMenu(run)) << "the interruption alone must not end the run";
-    // Still asleep while it waits for that key: a wait that spins would use the whole quiet period.
-    EXPECT_LE(ProcessorTicks(run.Session().Pid()) - cpuBefore, 3);
-    run.Type("a");
-    EXPECT_TRUE(EndsWith(run, 130));
-}
-
-const Interrupt kInterrupts[] = {
-    {"Sigint", [](TerminalRun& run) { run.Signal(SIGINT); }},
-    {"CtrlC", [](TerminalRun& run) { run.Screen().TypeCharacter(U'c', VTERM_MOD_CTRL); }},
-};
-
-INSTANTIATE_TEST_SUITE_P(AtTheMenu, Interruption, testing::ValuesIn(kInterrupts),
+// sh -c '"$0"; :' is what a one-line "#!/bin/sh" script does: sh waits for the program
+// (the ':' keeps sh from handing itself over to it).
+INSTANTIATE_TEST_SUITE_P(JobControl, Suspend,
+                         testing::Values(Launch{"FromBash", "/bin/bash", "\"$0\""},
+                                         Launch{"FromAScriptUnderBash", "/bin/bash", "sh -c '\"$0\"; :' \"$0\""},
+                                         Launch{"FromAScriptUnderSh", "/bin/sh", "sh -c '\"$0\"; :' \"$0\""}),
                          CaseName());
 
 // Random bytes with no digit, and none of the bytes a terminal in its usual modes turns into a

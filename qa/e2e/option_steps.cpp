@@ -1,5 +1,7 @@
 #include "option_steps.hpp"
 
+#include <algorithm>
+
 #include "option_screens.hpp"
 #include "reflex_screens.hpp"
 
@@ -29,6 +31,14 @@ bool IsEmpty(const VtermScreen& screen) {
         }
     }
     return true;
+}
+
+bool IsTimeField(const std::string& text) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.size() != 7 || !(text[0] == ' ' || digit(text[0])) || !digit(text[1]) || text[2] != '.') {
+        return false;
+    }
+    return std::all_of(text.begin() + 3, text.end(), digit);
 }
 
 int SweepGlyphs(const VtermScreen& screen) { return CountGlyphs(screen, U'▐', 12, 14); }

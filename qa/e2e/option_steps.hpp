@@ -16,6 +16,9 @@ std::string CellText(const VtermScreen& screen, int row, int column, int length)
 // Every cell blank.
 bool IsEmpty(const VtermScreen& screen);
 
+// A time as the reflex test shows it: a 7-character "##.####" field.
+bool IsTimeField(const std::string& text);
+
 // The bar glyphs the hearing sweep has written so far.
 int SweepGlyphs(const VtermScreen& screen);
 

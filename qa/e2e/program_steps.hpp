@@ -33,3 +33,12 @@ struct CaseName {
 };
 
 }  // namespace zelvoria::e2e
+
+namespace zelvoria::e2e {
+
+// The program ends with this status and gives the terminal back, and of what it wrote after
+// `outputMark` (a size of run.Output()) nothing is text: only the sequences that give the
+// terminal back.
+testing::AssertionResult EndsWritingNothing(TerminalRun& run, std::size_t outputMark, int shellStatus);
+
+}  // namespace zelvoria::e2e

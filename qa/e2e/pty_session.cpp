@@ -100,6 +100,14 @@ PtySession::PtySession(const LaunchOptions& options) {
     if (options.stderrIsPipe && pipe2(stderrPipe, O_CLOEXEC) != 0) Fail("pipe");
     int execError[2];
     if (pipe2(execError, O_CLOEXEC) != 0) Fail("pipe");
+    const int stdoutFile =
+        options.stdoutPath.empty() ? -1 : open(options.stdoutPath.c_str(), O_WRONLY | O_CLOEXEC);
+    if (!options.stdoutPath.empty() && stdoutFile < 0) Fail(("open " + options.stdoutPath).c_str());
+    if (!options.typedAhead.empty() &&
+        write(master_, options.typedAhead.data(), options.typedAhead.size()) !=
+            static_cast<ssize_t>(options.typedAhead.size())) {
+        Fail("typing ahead");
+    }
 
     // Everything the child needs is built before fork: after it only async-signal-safe calls.
     std::vector<std::string> argumentTexts{options.program};
@@ -123,7 +131,7 @@ PtySession::PtySession(const LaunchOptions& options) {
         setsid();
         ioctl(slave_, TIOCSCTTY, 0);
         dup2(options.stdinIsPipe ? stdinPipe[0] : slave_, STDIN_FILENO);
-        dup2(options.stdoutIsPipe ? stdoutPipe[1] : slave_, STDOUT_FILENO);
+        dup2(stdoutFile >= 0 ? stdoutFile : options.stdoutIsPipe ? stdoutPipe[1] : slave_, STDOUT_FILENO);
         dup2(options.stderrIsPipe ? stderrPipe[1] : slave_, STDERR_FILENO);
         execve(argv[0], argv.data(), envp.data());
         const int error = errno;
@@ -132,6 +140,7 @@ PtySession::PtySession(const LaunchOptions& options) {
     }
 
     close(execError[1]);
+    if (stdoutFile >= 0) close(stdoutFile);
     int error = 0;
     const bool execFailed = read(execError[0], &error, sizeof error) == sizeof error;
     close(execError[0]);

@@ -26,6 +26,9 @@ struct LaunchOptions {
     bool stdinIsPipe = false;   // an empty pipe, already at end of file
     bool stdoutIsPipe = false;  // captured in StdoutPipeText()
     bool stderrIsPipe = false;  // captured in StderrPipeText()
+    std::string stdoutPath;     // when set, standard output is this file instead (/dev/full, say)
+    // Bytes already in the terminal's input when the program starts, as if typed during its start.
+    std::string typedAhead;
 };
 
 struct ExitStatus {

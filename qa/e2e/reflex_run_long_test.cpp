@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -43,11 +42,6 @@ Trial BlockShown(const VtermScreen& screen) {
         }
     }
     return {};
-}
-
-bool IsTimeField(const std::string& text) {
-    static const std::regex kField("[ 0-9][0-9]\\.[0-9]{4}");
-    return std::regex_match(text, kField);
 }
 
 TEST(ReflexRun, TwentyAnsweredTrialsThenTheSummaryAndTheTableShowTheSameAverages) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "option_steps.hpp"
 #include "program_steps.hpp"
 #include "shell_screens.hpp"
 
@@ -49,6 +50,17 @@ TEST(ShellFlow, KeyTypedAheadOfTheMenuIsActedOnAtOnce) {
     ASSERT_TRUE(run.WaitForScreen(NoticeScreen()));
     run.SendBytes("x0");  // both keys in one read: one for the notice, one for the menu
     EXPECT_TRUE(EndsWith(run, 0));
+}
+
+// A key typed while the program starts would dismiss a notice nobody has read.
+TEST(ShellFlow, KeysTypedBeforeTheNoticeIsShownAreDropped) {
+    LaunchOptions options;
+    options.typedAhead = "x1";
+    TerminalRun run(options);
+    EXPECT_TRUE(SettlesOn(run, NoticeScreen()));
+    run.Type(" ");
+    EXPECT_TRUE(SettlesOnMenu(run));
+    EXPECT_TRUE(QuitFromMenu(run));
 }
 
 VTermKey FunctionKey(int number) { return static_cast<VTermKey>(VTERM_KEY_FUNCTION(number)); }

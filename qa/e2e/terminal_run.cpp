@@ -24,7 +24,7 @@ std::string_view ProgramPath() { return ZELVORIA_E2E_PROGRAM; }
 std::string_view MakerNotice() { return kMakerNotice; }
 
 TerminalRun::TerminalRun(LaunchOptions options)
-    : session_(WithProgram(std::move(options))), screen_(25, 80) {
+    : session_(WithProgram(options)), screen_(options.rows, options.columns) {
     screen_.SetTerminalOutput([this](std::string_view bytes) { session_.Write(bytes); });
 }
 

@@ -24,7 +24,8 @@ inline constexpr milliseconds kQuietPeriod{150};
 
 class TerminalRun {
 public:
-    // Starts the program; an empty options.program means the built zelvoria.
+    // Starts the program in a window of options.rows by options.columns; an empty
+    // options.program means the built zelvoria.
     explicit TerminalRun(LaunchOptions options = {});
 
     PtySession& Session() { return session_; }

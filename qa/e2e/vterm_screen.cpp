@@ -75,6 +75,8 @@ ScreenCell VtermScreen::CellAt(int row, int column) const {
     if (cell.attrs.reverse) std::swap(shown.foreground, shown.background);
     shown.blink = cell.attrs.blink != 0;
     shown.bold = cell.attrs.bold != 0;
+    shown.defaultColours = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) &&
+                           cell.attrs.reverse == 0;
     return shown;
 }
 

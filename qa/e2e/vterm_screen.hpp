@@ -21,6 +21,8 @@ struct ScreenCell {
     Rgb background;
     bool blink = false;
     bool bold = false;
+    // In the terminal's own colours: neither colour set by the program, no reverse video.
+    bool defaultColours = true;
 };
 
 class VtermScreen {

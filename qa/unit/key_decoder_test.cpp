@@ -168,8 +168,8 @@ TEST(KeyDecoder, LoneEscIsToldFromASequenceByTime) {
         {{{kEsc + "[", 0}, {"1;5", 5}, {"D", 10}}, {X(115)}},  // split across reads
         {{{kEsc + "[1", 0}, {"5~", 20}, {kEsc + "[", 40}, {"6~", 60}}, {X(63), X(81)}},
         {{{"\xc3", 0}, {"\xb1", 1}}, {K(164)}},
-        {{{kEsc + "[", 0}}, {}},           // an unfinished sequence is dropped, never a digit
-        {{{kEsc + "[1;", 0}}, {}},
+        {{{kEsc + "[", 0}}, {X(26)}},      // nothing after the introducer: Alt+[
+        {{{kEsc + "[1;", 0}}, {}},         // an unfinished sequence is dropped, never a digit
         {{{kEsc + "[1", 0}, {"~", 30}}, {K('~')}},
     });
 
@@ -187,10 +187,9 @@ TEST(KeyDecoder, LoneEscIsToldFromASequenceByTime) {
 TEST(KeyDecoder, UnwantedInputIsDroppedWhole) {
     const std::string overlongParameters(200, '1');
     ExpectDecodes({
-        {{{kEsc + "[99~x"}}, {K('x')}},
         {{{kEsc + "[?1;2c" + kEsc + "[12;40R" + "k"}}, {K('k')}},  // device and cursor reports
-        {{{kEsc + "[>0;276;0c" + kEsc + "[I" + kEsc + "[O" + kEsc + "[1;2;3;4z" + "k"}}, {K('k')}},
-        {{{kEsc + "O9z" + kEsc + "[2 q" + "k"}}, {K('k')}},
+        {{{kEsc + "[>0;276;0c" + kEsc + "[I" + kEsc + "[O" + "k"}}, {K('k')}},
+        {{{kEsc + "[2 q" + kEsc + "[8;25;80t" + kEsc + "[32;10;5M" + "k"}}, {K('k')}},  // window, urxvt mouse
         {{{kEsc + "]11;rgb:0000/0000/0000\x07" + "a"}}, {K('a')}},        // OSC ended by BEL
         {{{kEsc + "]0;t\xc3\xadtulo 1\x1b\\" + "b"}}, {K('b')}},            // OSC ended by ST
         {{{kEsc + "P1$r0m" + kEsc + "\\" + "c"}}, {K('c')}},               // DCS
@@ -213,6 +212,46 @@ TEST(KeyDecoder, UnwantedInputIsDroppedWhole) {
         {{{kEsc + "O" + overlongParameters + "P" + "b"}}, {K('b')}},
         {{{kEsc + "[1\r"}}, {K(13)}},                                        // a control ends it
         {{{kEsc + "[1" + kEsc + "[A"}}, {X(72)}},
+    });
+}
+
+// A complete sequence in the form keys take is a key even when no table knows it, so it answers
+// a wait for any key; it reads as the extended key no PC key has.
+TEST(KeyDecoder, CompleteUnknownSequencesAreKeys) {
+    const KeyText unknown = X(KeyDecoder::kUnknownKeyScanCode);
+    ExpectDecodes({
+        {{{kEsc + "[25~"}}, {unknown}},                  // F13, or Shift+F3 on some terminals
+        {{{kEsc + "[99~x"}}, {unknown, K('x')}},
+        {{{kEsc + "[1;2;3;4z"}}, {unknown}},
+        {{{kEsc + "[27;5;9~"}}, {unknown}},              // a modified key in xterm's long form
+        {{{kEsc + "[5A"}}, {unknown}},
+        {{{kEsc + "O9z"}}, {unknown}},
+        {{{kEsc + "Op" + kEsc + "Oy"}}, {unknown, unknown}},  // keypad digits in a mode never set: keys, not choices
+        {{{kEsc + "[[Z"}}, {unknown}},
+        {{{kEsc + "[1;99R"}}, {unknown}},                // no modifier value, so no report either
+        {{{kEsc + "^", 0}}, {unknown}},                  // Alt+^ and Alt+_: introducers alone
+        {{{kEsc + "_", 0}}, {unknown}},
+    });
+}
+
+TEST(KeyDecoder, KeypadKeysAndLoneIntroducers) {
+    ExpectDecodes({
+        {{{kEsc + "[E" + kEsc + "OE"}}, {X(76), X(76)}},  // keypad 5, both forms
+        {{{kEsc + "[1;5E"}}, {X(143)}},                    // Ctrl with it
+        {{{kEsc + "]", 0}, {"x", 30}}, {X(27), K('x')}},   // Alt+], then a key
+        {{{kEsc + "[", 0}, {"x", 30}}, {X(26), K('x')}},
+        {{{kEsc + "]", 0}, {"x", 10}, {"\x07", 20}}, {}},  // a text sent soon after is no key
+    });
+}
+
+TEST(KeyDecoder, CarriageReturnAndLineFeedInOneReadAreOneEnter) {
+    ExpectDecodes({
+        {{{"\r\n"}}, {K(13)}},
+        {{{"\r\n\r\n"}}, {K(13), K(13)}},
+        {{{"\n\n"}}, {K(13), K(13)}},
+        {{{"\r\r"}}, {K(13), K(13)}},
+        {{{"\r", 0}, {"\n", 1}}, {K(13), K(13)}},  // two reads: two presses
+        {{{kEsc + "[1\r\n"}}, {K(13)}},            // the CR that breaks a sequence off
     });
 }
 

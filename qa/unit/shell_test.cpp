@@ -143,7 +143,7 @@ TEST(Shell, EndingWaitsForQueuedTonesToSound) {
     EXPECT_EQ(sim.Now(), sim.Tones().back().end);
 }
 
-TEST(Shell, CtrlBreakEndsTheRunAtTheNextTextWrittenWithStatus130) {
+TEST(Shell, CtrlBreakAtTheMenuEndsTheRunAtOnceWithStatus130) {
     SimPlatform sim;
     Console console(sim, sim.Speaker());
     KeyByKey keys(sim, {"x"});
@@ -155,8 +155,10 @@ TEST(Shell, CtrlBreakEndsTheRunAtTheNextTextWrittenWithStatus130) {
     } catch (const RunEnded& ended) {
         EXPECT_EQ(ended.exitStatus, 130);
     }
-    // The menu's redraw stopped at its first text: nothing of it was written.
-    for (int row = 1; row <= 25; ++row) EXPECT_TRUE(RowIsBlank(console.GetScreen(), row));
+    // It ended in the menu's wait, at the break, with the menu as it was and the key not taken.
+    EXPECT_EQ(sim.Now(), PitInstant{1000});
+    EXPECT_EQ(sim.PendingScriptedKeys(), 1u);
+    ExpectMenu(console.GetScreen());
     ExpectMenu(keys.screensAtWaits.back());
 }
 

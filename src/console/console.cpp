@@ -11,7 +11,6 @@ namespace zelvoria {
 namespace {
 constexpr std::int32_t kBeepDivisor = 1492;  // about 800 Hz
 constexpr float kBeepTicks = 4.5f;
-constexpr int kBreakExitStatus = 130;
 // How often a clock reading asks again when the sound device has not yet placed a tone.
 constexpr PitDuration kUndecidedPoll = PitDuration::FromNanoseconds(2'000'000);
 }  // namespace
@@ -25,9 +24,8 @@ void Console::PresentIfChanged() {
     presentedVersion_ = screen_.Version();
 }
 
-void Console::EndRunIfBreakRequested() {
-    // Ctrl+Break typed while the program was busy is seen here too, not only at the next key read.
-    platform_.Poll(keys_);
+void Console::EndRunOnBreak() const {
+    // Checked after every poll and wait: the run ends where it stands, writing nothing more.
     if (keys_.BreakRequested()) throw RunEnded{kBreakExitStatus};
 }
 
@@ -37,29 +35,30 @@ void Console::Locate(int row, int column) { screen_.Locate(row, column); }
 void Console::NewLine() { screen_.NewLine(); }
 
 void Console::PrintText(std::string_view text) {
-    EndRunIfBreakRequested();
     screen_.WriteText(Utf8ToCp437(text));
 }
 
 void Console::PrintNumber(float value) {
-    EndRunIfBreakRequested();
     screen_.WriteText(Utf8ToCp437(FreeNumberText(value)));
 }
 
 void Console::PrintUsing(std::string_view /*picture: the screens use only "##.####"*/, float value) {
-    EndRunIfBreakRequested();
     screen_.WriteText(Utf8ToCp437(PictureNumberText(value)));
 }
 
 KeyText Console::ReadKey() {
     PresentIfChanged();
     platform_.Poll(keys_);
+    EndRunOnBreak();
     return keys_.Pop().value_or(KeyText{});
 }
 
 void Console::AwaitKey() {
     PresentIfChanged();
-    while (keys_.Empty()) platform_.Wait(PitInstant::Never(), true, keys_);
+    while (keys_.Empty()) {
+        platform_.Wait(PitInstant::Never(), true, keys_);
+        EndRunOnBreak();
+    }
 }
 
 void Console::Tone(float frequencyHz, float durationTicks) {
@@ -72,7 +71,10 @@ void Console::QueueTone(std::int32_t divisor, PitDuration length) {
     PresentIfChanged();
     // Blocks only while one tone sounds and two wait, until the sounding one ends.
     const PitInstant admission = tones_.AdmissionTime(platform_.Now());
-    if (admission > platform_.Now()) platform_.Wait(admission, false, keys_);
+    if (admission > platform_.Now()) {
+        platform_.Wait(admission, false, keys_);
+        EndRunOnBreak();
+    }
     sound_.ToneScheduled(tones_.Enqueue(platform_.Now(), divisor, length));
 }
 
@@ -81,6 +83,7 @@ void Console::Delay(float seconds) {
     const std::int64_t ticks = TickClock::DelayTicks(seconds);
     if (ticks <= 0) return;
     platform_.Wait(clock_.NthChangeAfter(platform_.Now(), ticks), false, keys_);
+    EndRunOnBreak();
 }
 
 float Console::TimerSeconds() {
@@ -112,6 +115,7 @@ void Console::AwaitTonesHeard() {
         } else {
             return;
         }
+        EndRunOnBreak();
     }
 }
 
@@ -119,7 +123,10 @@ float Console::Random() { return random_.Next(); }
 
 void Console::FinishTones() {
     PresentIfChanged();
-    if (tones_.LastEnd() > platform_.Now()) platform_.Wait(tones_.LastEnd(), false, keys_);
+    if (tones_.LastEnd() > platform_.Now()) {
+        platform_.Wait(tones_.LastEnd(), false, keys_);
+        EndRunOnBreak();
+    }
 }
 
 }  // namespace zelvoria

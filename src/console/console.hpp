@@ -3,7 +3,8 @@
 // clock and chance, under the names the screens use. It keeps the screen model, the keyboard
 // buffer, the tick clock, the random generator and the tone timeline, and shows the screen on the
 // platform before anything is observed, so what was written is on the terminal before the next
-// key read, clock reading, wait or tone.
+// key read, clock reading, wait or tone. A break (Ctrl+C) ends the run at the poll or wait that
+// brings it, by RunEnded.
 
 #include <string_view>
 
@@ -52,7 +53,7 @@ public:
 private:
     void PresentIfChanged();
     void QueueTone(std::int32_t divisor, PitDuration length);
-    void EndRunIfBreakRequested();
+    void EndRunOnBreak() const;
     void AwaitTonesHeard();
 
     Platform& platform_;

@@ -19,6 +19,7 @@ struct KeyForms {
 };
 
 constexpr KeyForms kHome{71, 0, 119, 151};
+constexpr KeyForms kKeypadFive{76, 0, 143, 0};  // keypad 5 without Num Lock, "Begin" on a terminal
 constexpr KeyForms kUp{72, 0, 141, 152};
 constexpr KeyForms kPageUp{73, 0, 132, 153};
 constexpr KeyForms kLeft{75, 0, 115, 155};
@@ -73,6 +74,7 @@ const KeyForms* CursorKeyForFinal(std::uint8_t final) {
     case 'D': return &kLeft;
     case 'H': return &kHome;
     case 'F': return &kEnd;
+    case 'E': return &kKeypadFive;
     default: return nullptr;
     }
 }
@@ -172,6 +174,23 @@ std::optional<KeyText> AltKey(std::uint8_t byte) {
     }
 }
 
+// Whether a complete sequence no key of the tables sends is still a key press: anything in the
+// form keys take (numeric parameters) except the reports a terminal sends of its own accord or
+// in answer: focus changes, mouse events, paste markers, positions and window sizes.
+bool IsUnknownKey(bool csi, std::string_view parameterText, std::uint8_t final) {
+    const auto parameters = ParseParameters(parameterText);
+    if (!parameters) return false;  // private forms ('<', '?', '>'): mouse reports and replies
+    if (!csi) return true;
+    const int first = (*parameters)[0];
+    switch (final) {
+    case 'I': case 'O': return !parameterText.empty();  // focus in and out
+    case 'M': case 'm': case 't': return false;         // mouse reports, window reports
+    case 'R': return first <= 1;                        // a cursor position report
+    case '~': return first != 200 && first != 201;      // bracketed-paste markers
+    default: return true;
+    }
+}
+
 bool IsParameterByte(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }  // intermediates too
 bool IsFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
@@ -179,7 +198,16 @@ bool IsFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
 void KeyDecoder::Feed(std::span<const std::uint8_t> bytes, PitInstant at, DecodedInput& out) {
     Expire(at, out);  // what waited too long is complete before the new bytes are read
-    for (std::uint8_t byte : bytes) Step(byte, out);
+    bool afterCarriageReturn = false;
+    for (std::uint8_t byte : bytes) {
+        // A terminal that ends lines with CR LF sends both for one press of Enter.
+        if (byte == 10 && afterCarriageReturn) {
+            afterCarriageReturn = false;
+            continue;
+        }
+        Step(byte, out);
+        afterCarriageReturn = byte == 13 && state_ == State::ground;  // the CR was a key
+    }
     // Pending input waits for its rest until the timeout has passed since its last byte.
     if (state_ != State::ground) pendingSince_ = at;
 }
@@ -191,6 +219,13 @@ void KeyDecoder::Expire(PitInstant now, DecodedInput& out) {
     case State::dcsOrAltP: out.keys.push_back(ExtendedKey(kLetterScanCodes['p' - 'a'])); break;
     case State::ss3:  // Alt+Shift+O sends the same bytes as the start of a sequence
         if (pending_.empty()) out.keys.push_back(ExtendedKey(kLetterScanCodes['o' - 'a']));
+        break;
+    case State::csi:  // Alt+[, the PC's own code
+        if (pending_.empty() && !overlong_) out.keys.push_back(ExtendedKey(26));
+        break;
+    case State::controlString:  // Alt+], Alt+^ or Alt+_ alone: the introducer and nothing more
+        if (pending_ == "]") out.keys.push_back(ExtendedKey(27));  // the PC's own code
+        else if (!pending_.empty()) out.keys.push_back(ExtendedKey(kUnknownKeyScanCode));
         break;
     default: break;  // an unfinished sequence or character is dropped
     }
@@ -238,6 +273,7 @@ void KeyDecoder::Step(std::uint8_t byte, DecodedInput& out) {
             out.keys.push_back(ExtendedKey(FunctionKey(byte - 'A' + 1).plain));
             Enter(State::ground);
         } else if (IsFinalByte(byte)) {
+            out.keys.push_back(ExtendedKey(kUnknownKeyScanCode));
             Enter(State::ground);
         } else {
             Restart(byte, out);
@@ -248,6 +284,7 @@ void KeyDecoder::Step(std::uint8_t byte, DecodedInput& out) {
         Step(byte, out);
         break;
     case State::controlString:
+        pending_.clear();  // no longer a lone introducer
         if (byte == 7) Enter(State::ground);  // BEL ends it as xterm allows
         else if (byte == kEscape) Enter(State::controlStringEscape);
         break;
@@ -289,7 +326,10 @@ void KeyDecoder::StepEscape(std::uint8_t byte, DecodedInput& out) {
     case '[': Enter(State::csi); return;
     case 'O': Enter(State::ss3); return;
     case 'P': Enter(State::dcsOrAltP); return;
-    case ']': case '_': case '^': Enter(State::controlString); return;  // OSC, APC, PM
+    case ']': case '_': case '^':  // OSC, APC, PM; kept to tell Alt with these keys by its timeout
+        Enter(State::controlString);
+        pending_.push_back(static_cast<char>(byte));
+        return;
     case kEscape: out.keys.push_back(OrdinaryKey(kEscape)); return;  // Esc, then a new ESC
     default: break;
     }
@@ -313,8 +353,10 @@ void KeyDecoder::StepParameters(std::uint8_t byte, DecodedInput& out) {
         else overlong_ = true;  // skipped to its final byte, then dropped whole
     } else if (IsFinalByte(byte)) {
         if (!overlong_) {
-            const auto key = state_ == State::csi ? CsiKey(pending_, byte) : Ss3Key(pending_, byte);
+            const bool csi = state_ == State::csi;
+            const auto key = csi ? CsiKey(pending_, byte) : Ss3Key(pending_, byte);
             if (key) out.keys.push_back(*key);
+            else if (IsUnknownKey(csi, pending_, byte)) out.keys.push_back(ExtendedKey(kUnknownKeyScanCode));
         }
         Enter(State::ground);
     } else {

@@ -23,6 +23,10 @@ class KeyDecoder {
 public:
     // How long an Esc may wait for the rest of a sequence before it counts as the Esc key.
     static constexpr PitDuration kEscapeTimeout = PitDuration::FromNanoseconds(25'000'000);
+    // The scan code of a key the PC keyboard does not have (a complete sequence no table here
+    // knows: F13, a key of some other keyboard). No PC key has it, so the key answers every wait
+    // for any key and matches no choice; 0 would read as the BIOS's Ctrl+Break entry.
+    static constexpr std::uint8_t kUnknownKeyScanCode = 255;
 
     // Decodes `bytes` that arrived at `at`, appending complete keys to `out`.
     void Feed(std::span<const std::uint8_t> bytes, PitInstant at, DecodedInput& out);

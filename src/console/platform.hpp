@@ -25,9 +25,9 @@ public:
     // Takes whatever input has arrived into `keys`, without waiting.
     virtual void Poll(KeyboardBuffer& keys) = 0;
     // Sleeps until `deadline` (PitInstant::Never() for no limit), taking input into `keys`
-    // meanwhile; with `wakeOnKey` it returns as soon as a key is in `keys` (a break alone does not
-    // wake it: the run ends at the next text written, not in the middle of a wait). Never returns
-    // before the deadline otherwise.
+    // meanwhile; with `wakeOnKey` it returns as soon as a key is in `keys`. A break wakes every
+    // wait at once, so the console can end the run where it stands. Never returns before the
+    // deadline otherwise.
     virtual void Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) = 0;
 };
 

@@ -31,19 +31,19 @@ void SimPlatform::Poll(KeyboardBuffer& keys) { Deliver(keys); }
 
 void SimPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) {
     if (onWait_) onWait_(*this);
+    // The clock jumps from one scripted event to the next, so a break wakes the wait at its own
+    // instant, as it would on the terminal.
     for (;;) {
         Deliver(keys);
-        if (wakeOnKey && !keys.Empty()) return;
-        const PitInstant next = script_.empty() ? PitInstant::Never() : script_.begin()->first;
-        if (wakeOnKey && !script_.empty() && next <= deadline) {
-            now_ = std::max(now_, next);
+        if (keys.BreakRequested() || (wakeOnKey && !keys.Empty())) return;
+        if (!script_.empty() && script_.begin()->first <= deadline) {
+            now_ = std::max(now_, script_.begin()->first);
             continue;
         }
         if (deadline == PitInstant::Never()) {
             throw SimulationStalled("the program waits for a key that no script gives");
         }
         now_ = std::max(now_, deadline);
-        Deliver(keys);
         return;
     }
 }

@@ -28,7 +28,7 @@ public:
     // A key typed at virtual instant `at` (or now); keys at the same instant keep their order.
     void PressAt(PitInstant at, KeyText key);
     void Press(KeyText key) { PressAt(now_, std::move(key)); }
-    // Ctrl+Break at `at`.
+    // Ctrl+Break (or Ctrl+C) at `at`: it wakes whatever wait is under way then.
     void BreakAt(PitInstant at);
     // Called each time the program is about to wait (for a key or a pause), with the screen as
     // presented: lets a test answer what is shown, e.g. press a key 0.3 s after a stimulus.

@@ -46,4 +46,10 @@ std::string_view UsageText() {
     return kUsage;
 }
 
+bool WriteWhole(std::FILE* stream, std::string_view text) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    // The buffer may hold all of it: only the flush tells whether it reached the file.
+    return std::fflush(stream) == 0 && written && std::ferror(stream) == 0;
+}
+
 }  // namespace zelvoria

@@ -1,7 +1,9 @@
 #pragma once
-// The program's command line: no argument runs it; "--help" and "--version" print and exit 0;
-// anything else is a usage error (exit 2). Nothing else from outside is read.
+// The program's command line: no argument runs it; "--help" and "--version" print and exit 0
+// (1 when the text cannot be written); anything else is a usage error (exit 2). Nothing else from
+// outside is read.
 
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,5 +23,8 @@ std::string VersionText();
 
 // The one line for standard error after an invalid command line, newline-terminated.
 std::string_view UsageText();
+
+// Writes `text` to `stream` and flushes it; false when any of it could not be written.
+bool WriteWhole(std::FILE* stream, std::string_view text);
 
 }  // namespace zelvoria

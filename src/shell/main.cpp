@@ -12,6 +12,7 @@
 #include "console/audio/open_sound_output.hpp"
 #include "console/console.hpp"
 #include "console/run_ended.hpp"
+#include "console/terminal/signals.hpp"
 #include "console/terminal/terminal_platform.hpp"
 #include "shell/command_line.hpp"
 #include "shell/program.hpp"
@@ -26,9 +27,18 @@ using namespace zelvoria;
 // system does.
 constexpr std::int64_t kPlayOutBoundNs = 450'000'000;
 
-// Runs the program on the terminal; returns the exit status and, when the tones could not be
-// played, the line that says so (printed only once the terminal is given back).
-int RunOnTerminal(std::string& soundProblem) {
+// `text` on standard output, all of it: status 0, or 1 with a line on standard error when it
+// could not be written (a full disk, a closed pipe).
+int PrintToStandardOutput(std::string_view text) {
+    if (WriteWhole(stdout, text)) return 0;
+    std::fputs("zelvoria: no se ha podido escribir en la salida estándar\n", stderr);
+    return 1;
+}
+
+// Runs the program on the terminal; returns the exit status, the signal that ended the run (0 for
+// none) and, when the tones could not be played, the line that says so (printed only once the
+// terminal is given back).
+int RunOnTerminal(std::string& soundProblem, int& endingSignal) {
     const StandardErrorSetAside quiet;  // declared first: given back last
     TerminalPlatform platform;
     const std::unique_ptr<SoundOutput> sound = OpenSoundOutput(platform.Clock());
@@ -40,6 +50,7 @@ int RunOnTerminal(std::string& soundProblem) {
         sound->Finish(RunClock::MonotonicNanoseconds() + kPlayOutBoundNs);
     } catch (const RunEnded& ended) {
         status = ended.exitStatus;
+        endingSignal = ended.signal;
     }
     platform.GiveBack();
     // A run ended early lets its last tones sound only now, with the terminal already given back.
@@ -56,11 +67,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     switch (ParseCommandLine(args)) {
         case CommandLineAction::ShowHelp:
-            std::fputs(HelpText().c_str(), stdout);
-            return 0;
+            return PrintToStandardOutput(HelpText());
         case CommandLineAction::ShowVersion:
-            std::fputs(VersionText().c_str(), stdout);
-            return 0;
+            return PrintToStandardOutput(VersionText());
         case CommandLineAction::Invalid:
             std::fwrite(UsageText().data(), 1, UsageText().size(), stderr);
             return 2;
@@ -73,15 +82,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string soundProblem;
+    int endingSignal = 0;
     int status = 0;
     try {
-        status = RunOnTerminal(soundProblem);
+        status = RunOnTerminal(soundProblem, endingSignal);
     } catch (const RunEnded& ended) {
         status = ended.exitStatus;
+        endingSignal = ended.signal;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zelvoria: %s\n", error.what());
         return 1;
     }
     if (!soundProblem.empty()) std::fprintf(stderr, "zelvoria: %s\n", soundProblem.c_str());
+    if (endingSignal != 0) EndBySignal(endingSignal);
     return status;
 }

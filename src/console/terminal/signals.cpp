@@ -1,6 +1,8 @@
 #include "signals.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace zelvoria {
 namespace {
@@ -46,7 +49,7 @@ void OnSignal(int signal) {
     case SIGTSTP: Note(suspendSeen, 1); break;
     case SIGCONT: Note(resumedSeen, 1); break;
     case SIGWINCH: Note(resizedSeen, 1); break;
-    default: Note(terminateSignal, signal); break;  // SIGTERM, SIGHUP, SIGQUIT
+    default: Note(terminateSignal, signal); break;  // every other signal that ends the process
     }
 }
 
@@ -62,15 +65,31 @@ void OnCrash(int signal) {
     raise(signal);
 }
 
+constexpr int kCrashes[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
 bool IsCrash(int signal) {
-    return signal == SIGSEGV || signal == SIGABRT || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+    for (int crash : kCrashes) {
+        if (signal == crash) return true;
+    }
+    return false;
+}
+
+// Every signal whose default action ends (or stops) the process and which the program does not
+// leave alone: without a handler, any of them would leave the terminal raw.
+std::vector<int> WatchedSignals() {
+    std::vector<int> watched = {SIGINT,  SIGTERM,  SIGHUP,   SIGQUIT,   SIGTSTP, SIGCONT, SIGWINCH,
+                                SIGUSR1, SIGUSR2,  SIGALRM,  SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF,
+                                SIGTRAP, SIGSYS,   SIGPWR,   SIGSTKFLT, SIGPIPE, SIGIO};
+    for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) watched.push_back(realTime);
+    watched.insert(watched.end(), std::begin(kCrashes), std::end(kCrashes));
+    return watched;
 }
 
 }  // namespace
 
 SignalWatch::SignalWatch(int fd, const termios& original) {
     if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-        throw std::runtime_error(std::string("cannot create the signal pipe: ") + std::strerror(errno));
+        throw std::runtime_error(std::string("no se puede crear el canal de las señales: ") + std::strerror(errno));
     }
     crashModes = original;
     crashFd = fd;
@@ -86,22 +105,22 @@ SignalWatch::SignalWatch(int fd, const termios& original) {
     alternate.ss_size = sizeof crashStack;
     sigaltstack(&alternate, nullptr);
 
-    for (std::size_t i = 0; i < std::size(kWatched); ++i) {
+    for (int signal : WatchedSignals()) {
         struct sigaction action {};
         sigemptyset(&action.sa_mask);
-        if (IsCrash(kWatched[i])) {
+        if (IsCrash(signal)) {
             action.sa_handler = OnCrash;
             action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
         } else {
             action.sa_handler = OnSignal;
             action.sa_flags = SA_RESTART;
         }
-        sigaction(kWatched[i], &action, &previous_[i]);
+        sigaction(signal, &action, &previous_[signal]);
     }
 }
 
 SignalWatch::~SignalWatch() {
-    for (std::size_t i = 0; i < std::size(kWatched); ++i) sigaction(kWatched[i], &previous_[i], nullptr);
+    for (int signal : WatchedSignals()) sigaction(signal, &previous_[signal], nullptr);
     crashArmed.store(0, std::memory_order_release);
     close(wakePipe[0]);
     close(wakePipe[1]);
@@ -142,6 +161,31 @@ void SignalWatch::StopProcess() {
     raise(SIGTSTP);  // the process stops here until SIGCONT
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     sigaction(SIGTSTP, &ours, nullptr);
+}
+
+TerminalOutputFromBackground::TerminalOutputFromBackground() {
+    // A blocked SIGTTOU lets the write or tcsetattr through rather than stopping the process.
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &ttou, &before_);
+}
+
+TerminalOutputFromBackground::~TerminalOutputFromBackground() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+void EndBySignal(int signal) {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    sigaction(signal, &defaultAction, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(128 + signal);  // not reached: the signal's default action ends the process
 }
 
 }  // namespace zelvoria

@@ -5,14 +5,13 @@
 // the terminal's modes back and resets the display there and then, and the crash goes on.
 
 #include <csignal>
-#include <iterator>
 #include <termios.h>
 
 namespace zelvoria {
 
 struct SignalEvents {
     bool interrupt = false;  // SIGINT: Ctrl+C
-    int terminate = 0;       // SIGTERM, SIGHUP or SIGQUIT: its number
+    int terminate = 0;       // a signal whose default action ends the process: its number
     bool suspend = false;    // SIGTSTP: Ctrl+Z
     bool resumed = false;    // SIGCONT
     bool resized = false;    // SIGWINCH
@@ -39,9 +38,26 @@ public:
     void StopProcess();
 
 private:
-    static constexpr int kWatched[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH,
-                                       SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-    struct sigaction previous_[std::size(kWatched)]{};
+    struct sigaction previous_[NSIG]{};
 };
+
+// While one lives, this thread's writes and mode changes on its terminal go through even when
+// the shell has already taken the terminal back (a program started from a script is told of
+// Ctrl+Z after the script has stopped), instead of stopping the process with SIGTTOU.
+class TerminalOutputFromBackground {
+public:
+    TerminalOutputFromBackground();
+    ~TerminalOutputFromBackground();
+    TerminalOutputFromBackground(const TerminalOutputFromBackground&) = delete;
+    TerminalOutputFromBackground& operator=(const TerminalOutputFromBackground&) = delete;
+
+private:
+    sigset_t before_{};
+};
+
+// Ends the process by `signal` with its default action, as it would have ended without the
+// program, once the terminal has been given back. No core file: the program ended in order and
+// there is nothing in it to look at.
+[[noreturn]] void EndBySignal(int signal);
 
 }  // namespace zelvoria

@@ -27,7 +27,7 @@ termios ProgramModes(termios base) {
 
 TerminalModes::TerminalModes(int fd) : fd_(fd) {
     if (tcgetattr(fd_, &original_) != 0) {
-        throw std::runtime_error(std::string("cannot read the terminal's modes: ") + std::strerror(errno));
+        throw std::runtime_error(std::string("no se pueden leer los modos del terminal: ") + std::strerror(errno));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/timerfd.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,27 +43,41 @@ TerminalPlatform::~TerminalPlatform() {
 void TerminalPlatform::GiveBack() {
     if (givenBack_) return;
     givenBack_ = true;
+    const TerminalOutputFromBackground evenInTheBackground;  // ended while stopped or put in the background
     renderer_.End();
     modes_.Restore();
 }
 
+PitInstant TerminalPlatform::Now() {
+    HoldWhileTooSmall();
+    return clock_.Now();
+}
+
 void TerminalPlatform::Present(const Screen& screen) {
     HandleSignals();
+    if (!firstScreenShown_) {
+        // What was typed while the program started answered nothing the user could see. Dropped
+        // before the screen goes out, so that no key typed in answer to it can be lost.
+        firstScreenShown_ = true;
+        tcflush(kInputFd, TCIFLUSH);
+    }
     presented_ = screen;
     renderer_.Show(&*presented_);
+    HoldWhileTooSmall();
 }
 
 void TerminalPlatform::Poll(KeyboardBuffer& keys) {
     HandleSignals();
+    HoldWhileTooSmall();
     TakeInput(keys);
 }
 
 void TerminalPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) {
     for (;;) {
         HandleSignals();
+        HoldWhileTooSmall();
         TakeInput(keys);
-        // A break alone does not end the wait: the run ends at the next text written.
-        if (wakeOnKey && !keys.Empty()) return;
+        if (keys.BreakRequested() || (wakeOnKey && !keys.Empty())) return;
         const PitInstant now = clock_.Now();
         if (now >= deadline) return;
 
@@ -92,12 +107,26 @@ void TerminalPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer&
     }
 }
 
-void TerminalPlatform::TakeInput(KeyboardBuffer& keys) {
-    if (breakPending_) {
-        breakPending_ = false;
-        keys.RequestBreak();
+void TerminalPlatform::HoldWhileTooSmall() {
+    if (signals_.Pending()) HandleSignals();
+    if (renderer_.Fits()) return;
+    // Asleep until a signal (a new size among them) or input, which is read only to be dropped:
+    // a break still ends the run, and a closed terminal is still noticed. Input goes before the
+    // signals, whose handling may show the screen again: a key typed once it is seen is kept.
+    while (!renderer_.Fits()) {
+        pollfd watched[2] = {{kInputFd, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}};
+        ppoll(watched, 2, nullptr, nullptr);
+        DecodedInput dropped;
+        ReadInput(dropped);
+        HandleSignals();
+        if (breakPending_ || dropped.breakRequested) throw RunEnded{kBreakExitStatus};
     }
-    DecodedInput input;
+    // Nor does a key begun in the small window and finished in the large one count.
+    DecodedInput dropped;
+    decoder_.Expire(PitInstant::Never(), dropped);
+}
+
+void TerminalPlatform::ReadInput(DecodedInput& input) {
     for (;;) {
         pollfd ready{kInputFd, POLLIN, 0};
         const int count = poll(&ready, 1, 0);
@@ -115,19 +144,21 @@ void TerminalPlatform::TakeInput(KeyboardBuffer& keys) {
         const PitInstant now = clock_.Now();
         if (*pending <= now) decoder_.Expire(now, input);
     }
-    Deliver(input, keys);
 }
 
-void TerminalPlatform::Deliver(DecodedInput& input, KeyboardBuffer& keys) {
+void TerminalPlatform::TakeInput(KeyboardBuffer& keys) {
+    DecodedInput input;
+    ReadInput(input);
     for (KeyText& key : input.keys) keys.Push(std::move(key));
-    if (input.breakRequested) keys.RequestBreak();
+    if (input.breakRequested || breakPending_) keys.RequestBreak();
+    breakPending_ = false;
 }
 
 void TerminalPlatform::HandleSignals() {
     bool repaint = false;
     while (signals_.Pending()) {
         const SignalEvents events = signals_.Take();
-        if (events.terminate != 0) throw RunEnded{128 + events.terminate};
+        if (events.terminate != 0) throw RunEnded{128 + events.terminate, events.terminate};
         if (events.interrupt) breakPending_ = true;
         if (events.suspend) {
             Suspend();
@@ -144,8 +175,13 @@ void TerminalPlatform::HandleSignals() {
 }
 
 void TerminalPlatform::Suspend() {
-    renderer_.Suspend();
-    modes_.Restore();
+    {
+        // Started from a script, the program hears of Ctrl+Z after the script has stopped and the
+        // shell has taken the terminal back: giving it back must not stop the process on its way.
+        const TerminalOutputFromBackground evenInTheBackground;
+        renderer_.Suspend();
+        modes_.Restore();
+    }
     signals_.StopProcess();
 }
 

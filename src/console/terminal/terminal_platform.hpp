@@ -2,8 +2,13 @@
 // The real platform: the console on the terminal of standard input and output. The screen goes
 // out through ncursesw, keys come in as bytes read from standard input and decoded here, the clock
 // is CLOCK_MONOTONIC (a RunClock the sound output shares). Signals are acted on at the next
-// poll, wait or screen update: Ctrl+C requests a break, SIGTERM, SIGHUP and SIGQUIT end the run,
-// Ctrl+Z suspends, a new window size is followed at once.
+// poll, wait, clock reading or screen update: Ctrl+C requests a break, which wakes any wait, every
+// other signal that would end the process ends the run, Ctrl+Z suspends, a new window size is
+// followed at once.
+//
+// While the window is smaller than the screen, the run holds: Present, Poll, Wait and Now do not
+// return until the screen can be shown whole again, and keys typed meanwhile are dropped (the user
+// could not see what they would answer). The clock and the tones go on in their own time.
 
 #include <optional>
 
@@ -36,9 +41,11 @@ public:
     // Later calls do nothing, and the platform must not be used after it.
     void GiveBack();
 
-    // Present, Poll and Wait throw RunEnded{128 + signal} after SIGTERM, SIGHUP or SIGQUIT, and
-    // RunEnded{128 + SIGHUP} when the terminal is gone (end of input or an input error).
-    PitInstant Now() override { return clock_.Now(); }
+    // Present, Poll, Wait and Now throw RunEnded{128 + signal} after a signal that ends the run,
+    // RunEnded{128 + SIGHUP} when the terminal is gone (end of input or an input error), and
+    // RunEnded{kBreakExitStatus} for a break while the run holds for a larger window (there is no
+    // keyboard buffer to hand it to then).
+    PitInstant Now() override;
     PitDuration SinceMidnightAtZero() override { return clock_.SinceMidnightAtZero(); }
     void Present(const Screen& screen) override;
     void Poll(KeyboardBuffer& keys) override;
@@ -49,8 +56,9 @@ private:
     void Suspend();
     void FollowWindowSize();
     void Repaint();
+    void HoldWhileTooSmall();
+    void ReadInput(DecodedInput& input);
     void TakeInput(KeyboardBuffer& keys);
-    void Deliver(DecodedInput& input, KeyboardBuffer& keys);
 
     RunClock clock_;
     // Waits with a deadline end on this timer, armed at the deadline itself: a poll timeout would
@@ -63,6 +71,7 @@ private:
     KeyDecoder decoder_;
     std::optional<Screen> presented_;  // the screen last presented, for repaints
     bool breakPending_ = false;        // Ctrl+C seen, not yet passed to a keyboard buffer
+    bool firstScreenShown_ = false;
     bool givenBack_ = false;
 };
 

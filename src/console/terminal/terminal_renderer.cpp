@@ -13,6 +13,7 @@
 #include <string>
 
 #include "console/cp437.hpp"
+#include "terminal_description.hpp"
 
 namespace zelvoria {
 namespace {
@@ -30,6 +31,17 @@ void EnsureUtf8CharacterSet() {
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C.utf8");
 }
 
+std::string TermName() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr ? term : "sin definir";
+}
+
+// A capability the terminal description gives, or null.
+const char* StringCapability(const char* name) {
+    char* value = tigetstr(name);
+    return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
 wchar_t GlyphOf(std::uint8_t code) {
     const char32_t glyph = Cp437ToUnicode(code);
     return glyph < U' ' ? L' ' : static_cast<wchar_t>(glyph);
@@ -39,13 +51,21 @@ wchar_t GlyphOf(std::uint8_t code) {
 
 TerminalRenderer::TerminalRenderer() {
     EnsureUtf8CharacterSet();
+    switch (DescribeTerminal()) {
+    case TerminalDescription::kUsable: break;
+    case TerminalDescription::kMissing:
+        throw std::runtime_error("no se puede manejar el terminal (TERM=" + TermName() +
+                                 "): no hay una descripción de terminal utilizable");
+    case TerminalDescription::kCannotPlaceText:
+        throw std::runtime_error("no se puede manejar el terminal (TERM=" + TermName() +
+                                 "): no sabe situar el cursor ni borrar la pantalla");
+    }
     session_ = newterm(nullptr, stdout, stdin);
     if (session_ == nullptr) {
-        const char* term = std::getenv("TERM");
-        throw std::runtime_error(std::string("cannot drive the terminal (TERM=") + (term ? term : "unset") +
-                                 "): no usable terminal description");
+        throw std::runtime_error("no se puede manejar el terminal (TERM=" + TermName() + ")");
     }
     set_term(session_);
+    hasAlternateScreen_ = StringCapability("smcup") != nullptr && StringCapability("rmcup") != nullptr;
     if (has_colors()) start_color();
     colorMode_ = ColorModeFor(has_colors(), COLORS, tigetflag("RGB") > 0);
     noecho();
@@ -150,6 +170,14 @@ void TerminalRenderer::Suspend() {
 void TerminalRenderer::End() {
     if (session_ == nullptr) return;
     if (!isendwin()) endwin();
+    if (!hasAlternateScreen_) {
+        // The last screen would stay under the shell's prompt: clear it in the terminal's own
+        // colours instead, as the alternate screen's end would have left it.
+        for (const char* name : {"op", "sgr0", "clear"}) {
+            if (const char* sequence = StringCapability(name)) putp(sequence);
+        }
+        std::fflush(stdout);
+    }
     delscreen(session_);
     session_ = nullptr;
 }

@@ -17,13 +17,16 @@ namespace zelvoria {
 class TerminalRenderer {
 public:
     // Starts ncursesw on standard input and output (making sure the character set is UTF-8).
-    // std::runtime_error when the terminal cannot be driven.
+    // std::runtime_error, with a line for the user, when the terminal cannot be driven: no
+    // description of it, or one without cursor addressing or clearing.
     TerminalRenderer();
     ~TerminalRenderer() { End(); }
     TerminalRenderer(const TerminalRenderer&) = delete;
     TerminalRenderer& operator=(const TerminalRenderer&) = delete;
 
     ColorMode Colors() const { return colorMode_; }
+    // Whether the window is large enough for the whole screen.
+    bool Fits() const;
 
     // Records the terminal modes now in force as those to come back to after a suspension.
     void RecordProgramModes();
@@ -41,7 +44,6 @@ public:
     void End();
 
 private:
-    bool Fits() const;
     void ShowTooSmall();
     void DrawRuns(const ScreenCells& wanted, bool all);
     int PairFor(int foreground, int background);
@@ -51,6 +53,7 @@ private:
     ScreenCells shown_{};
     bool shownValid_ = false;
     bool tooSmallShown_ = false;
+    bool hasAlternateScreen_ = true;
     std::map<std::pair<int, int>, int> pairs_;  // (foreground, background) -> colour pair
     int nextPair_ = 1;
 };
