@@ -27,6 +27,7 @@
 #include "console/tick_clock.hpp"
 #include "pipewire_monitor_recorder.hpp"
 #include "queued_tone_player.hpp"
+#include "real_time_platform.hpp"
 #include "stderr_capture.hpp"
 #include "tone_analysis.hpp"
 
@@ -303,23 +304,6 @@ TEST(PipeWireOpen, WithNoDaemonFailsAtOnceWithAReason) {
 
 namespace zelvoria {
 namespace {
-
-// The console's edges in real time with no terminal: the run clock, and waits that sleep.
-class RealTimePlatform final : public Platform {
-public:
-    explicit RealTimePlatform(const RunClock& clock) : clock_(clock) {}
-    PitInstant Now() override { return clock_.Now(); }
-    PitDuration SinceMidnightAtZero() override { return clock_.SinceMidnightAtZero(); }
-    void Present(const Screen&) override {}
-    void Poll(KeyboardBuffer&) override {}
-    void Wait(PitInstant deadline, bool, KeyboardBuffer&) override {
-        const std::int64_t waitNs = clock_.NanosecondsUntil(deadline);
-        if (waitNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
-    }
-
-private:
-    const RunClock& clock_;
-};
 
 // A tone trial as the reflex test runs it, answered R ticks after the tone is heard in the sink,
 // reads floor(R) ticks: what a block trial answered R after its bytes reach the terminal reads,

@@ -24,6 +24,7 @@
 #include "console/platform.hpp"
 #include "program_queue.hpp"
 #include "pulse_timed_recorder.hpp"
+#include "real_time_platform.hpp"
 #include "stderr_capture.hpp"
 #include "tone_analysis.hpp"
 
@@ -213,23 +214,6 @@ TEST(PulsePath, TonesWholeInPitchAndHeardExactlyWhenSaidAlsoAfterStartAndPause) 
     }
 }
 
-// The program's clock on the real time of the run, with nothing on screen and no keys: enough for
-// a console to queue tones and read its timer as a tone trial does.
-class RealTimePlatform final : public Platform {
-public:
-    explicit RealTimePlatform(const RunClock& clock) : clock_(clock) {}
-    PitInstant Now() override { return clock_.Now(); }
-    PitDuration SinceMidnightAtZero() override { return clock_.SinceMidnightAtZero(); }
-    void Present(const Screen&) override {}
-    void Poll(KeyboardBuffer&) override {}
-    void Wait(PitInstant deadline, bool, KeyboardBuffer&) override {
-        const std::int64_t waitNs = clock_.NanosecondsUntil(deadline);
-        if (waitNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
-    }
-
-private:
-    const RunClock& clock_;
-};
 
 // Notes the tones the console hands over, and passes them on.
 class NotingSink final : public ToneSink {

@@ -1,6 +1,6 @@
 #pragma once
-// What the real-path sound tests share: a player that hands tones to a sound output the way the
-// program's queue does, and the checks of a recorded stretch of tones (whole, in pitch, clean).
+// What the real-path sound tests share: a player that opens a sound output and hands it tones
+// through the program's queue (program_queue.hpp), and the checks of a recorded stretch of tones (whole, in pitch, clean).
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "console/audio/sound_output.hpp"
 #include "console/run_clock.hpp"
+#include "program_queue.hpp"
 #include "tone_analysis.hpp"
 
 namespace zelvoria {
@@ -27,9 +29,6 @@ inline std::string TestSink() {
     return sink == nullptr ? std::string() : std::string(sink);
 }
 
-// Hands tones to the output the way the program's queue does: a tone is queued when the queue has
-// room (at most two waiting besides the one sounding), and starts when the one before it ends, or
-// at once if nothing sounds.
 struct PlayedStretch {
     std::vector<ScheduledTone> tones;  // one stretch of sound: tones back to back
     PitInstant heard{};                // when the output said its first tone is heard
@@ -38,32 +37,17 @@ struct PlayedStretch {
 class QueuedTonePlayer {
 public:
     using Opener = std::function<std::unique_ptr<SoundOutput>(const RunClock&)>;
-    explicit QueuedTonePlayer(const Opener& open) : output_(open(clock_)) {}
+    explicit QueuedTonePlayer(const Opener& open) : output_(open(clock_)) {
+        if (output_ != nullptr) queue_.emplace(clock_, *output_);
+    }
 
     bool HasOutput() const { return output_ != nullptr; }
     const RunClock& Clock() const { return clock_; }
     PitInstant Now() const { return clock_.Now(); }
     std::int64_t ZeroNs() const { return clock_.ZeroNanoseconds(); }
-    void SleepUntil(PitInstant t) const {
-        const std::int64_t waitNs = (t - Now()).Nanoseconds();
-        if (waitNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
-    }
-    ScheduledTone Queue(std::int32_t divisor, PitDuration length) {
-        if (queued_.size() >= 3) SleepUntil(queued_[queued_.size() - 3].end);
-        const PitInstant now = Now();
-        const PitInstant start = !queued_.empty() && queued_.back().end > now ? queued_.back().end : now;
-        const ScheduledTone tone{start, start + length, divisor};
-        output_->ToneScheduled(tone);
-        queued_.push_back(tone);
-        return tone;
-    }
-    // When the output says `tone` is heard, asked as the console asks: again until it is decided.
-    PitInstant AwaitHeard(const ScheduledTone& tone) {
-        for (;;) {
-            if (const auto heard = output_->HeardAt(tone)) return *heard;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    void SleepUntil(PitInstant t) const { queue_->SleepUntil(t); }
+    ScheduledTone Queue(std::int32_t divisor, PitDuration length) { return queue_->Queue(divisor, length); }
+    PitInstant AwaitHeard(const ScheduledTone& tone) { return queue_->AwaitHeard(tone); }
     // One tone alone (the results table's beep, a reflex stimulus), once the output says when.
     PlayedStretch PlayAlone(std::int32_t divisor, PitDuration length) {
         PlayedStretch played{{Queue(divisor, length)}};
@@ -95,14 +79,8 @@ public:
 private:
     RunClock clock_;
     std::unique_ptr<SoundOutput> output_;
-    std::vector<ScheduledTone> queued_;
+    std::optional<ProgramQueue> queue_;
 };
-
-// Frames of `tone` at `rate`, as the output renders it on the timeline's frame grid.
-inline std::int64_t FramesOf(const ScheduledTone& tone, int rate) {
-    auto frameOf = [rate](PitInstant t) { return (t.count * rate + kPitHz - 1) / kPitHz; };
-    return frameOf(tone.end) - frameOf(tone.start);
-}
 
 // A run without a fault of the stream: every tone rendered in time, no underflow, no jump.
 inline void ExpectCleanRun(const SoundFigures& figures, int rate) {
