@@ -1,11 +1,8 @@
-# Tests of the ZELVORIA_MAKER_NOTICE check. Each case runs the check alone with cmake -P, so it
-# costs no configure; one case configures the whole project to prove the check guards it.
+# Tests of the ZELVORIA_MAKER_NOTICE check. Each case runs the build step alone on a text; one
+# case configures and builds a fresh tree to prove a bad notice stops the build.
 
-# CMake wraps long error messages at spaces, so every space of the expected phrase may also be a
-# line break with indentation.
-function(_zelvoria_wrapped_message_regex phrase result)
+function(_zelvoria_message_regex phrase result)
     string(REGEX REPLACE "([][.*+?^$()|\\\\])" "\\\\\\1" escaped "${phrase}")
-    string(REPLACE " " "[ \n]+" escaped "${escaped}")
     set(${result} "${escaped}" PARENT_SCOPE)
 endfunction()
 
@@ -16,11 +13,10 @@ function(zelvoria_maker_notice_case)
     cmake_parse_arguments(CASE "" "NAME;TEXT;REJECT" "" ${ARGN})
     set(testName maker_notice_${CASE_NAME})
     add_test(NAME ${testName}
-        COMMAND ${CMAKE_COMMAND} "-DZELVORIA_MAKER_NOTICE=${CASE_TEXT}"
-            -P ${PROJECT_SOURCE_DIR}/cmake/CheckMakerNotice.cmake)
+        COMMAND zelvoria_maker_notice ${CMAKE_CURRENT_BINARY_DIR}/${testName}.hpp "${CASE_TEXT}")
     set_tests_properties(${testName} PROPERTIES LABELS build)
     if(DEFINED CASE_REJECT)
-        _zelvoria_wrapped_message_regex(
+        _zelvoria_message_regex(
             "ZELVORIA_MAKER_NOTICE must be 18 code page 437 characters; ${CASE_REJECT}" expected)
         set_tests_properties(${testName} PROPERTIES PASS_REGULAR_EXPRESSION "${expected}")
     endif()
@@ -43,13 +39,12 @@ zelvoria_maker_notice_case(NAME rejects_four_byte_character TEXT "😀elvoria Te
 zelvoria_maker_notice_case(NAME rejects_control_code TEXT "Zelvoria\tTeam 2026"
     REJECT "has character 9")
 
-# The real configure stops at the check, before any package is looked for.
-add_test(NAME maker_notice_stops_configure
-    COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR}
-        -B ${CMAKE_CURRENT_BINARY_DIR}/maker_notice_configure -G ${CMAKE_GENERATOR}
-        -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} "-DZELVORIA_MAKER_NOTICE=Zelvoria Team 202")
-_zelvoria_wrapped_message_regex(
+# A fresh tree configured with a bad notice does not build the menu: the build stops at the check.
+add_test(NAME maker_notice_stops_the_build
+    COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS sh -c
+        "${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${CMAKE_CURRENT_BINARY_DIR}/maker_notice_build -G '${CMAKE_GENERATOR}' -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DZELVORIA_BUILD_QA=OFF '-DZELVORIA_MAKER_NOTICE=Zelvoria Team 202' >/dev/null && ${CMAKE_COMMAND} --build ${CMAKE_CURRENT_BINARY_DIR}/maker_notice_build --target zelvoria_maker_notice_header --parallel 4 2>&1")
+_zelvoria_message_regex(
     "ZELVORIA_MAKER_NOTICE must be 18 code page 437 characters; \"Zelvoria Team 202\" has 17"
-    configureExpected)
-set_tests_properties(maker_notice_stops_configure PROPERTIES
-    LABELS build PASS_REGULAR_EXPRESSION "${configureExpected}")
+    buildExpected)
+set_tests_properties(maker_notice_stops_the_build PROPERTIES
+    LABELS build TIMEOUT 300 PASS_REGULAR_EXPRESSION "${buildExpected}")

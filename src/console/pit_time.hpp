@@ -9,7 +9,12 @@
 
 namespace zelvoria {
 
+// The PC's timer runs on one input clock, given two values by tradition: 1193180 Hz where the tick
+// clock's length is defined (65536 periods, about 54.93 ms, 18.2065 ticks a second), and 1193182
+// Hz where a tone's pitch is worked out from its divisor (the speaker sounds 1193182 / divisor Hz).
+// The program keeps both, each where the behaviour it reproduces uses it.
 inline constexpr std::int64_t kPitHz = 1193180;         // timer input periods per second
+inline constexpr std::int64_t kPitchClockHz = 1193182;  // the same clock, for the speaker's pitch
 inline constexpr std::int64_t kPitPerTick = 65536;      // one clock tick, about 54.93 ms
 inline constexpr std::int64_t kPitPerToneGrain = 2048;  // 1/32 tick, the tone queue's resolution
 inline constexpr std::int64_t kPitPerDay = 86400 * kPitHz;

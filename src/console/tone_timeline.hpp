@@ -10,8 +10,6 @@
 
 namespace zelvoria {
 
-inline constexpr std::int64_t kPitchClockHz = 1193182;  // the speaker timer's nominal input clock
-
 struct ScheduledTone {
     PitInstant start;
     PitInstant end;
