@@ -5,8 +5,9 @@
 //
 // One mono float stream with a small buffer, written in order from the server's write requests on
 // libpulse's threaded main loop; each buffer is rendered by a TonePlayer with the moment its first
-// frame reaches the speaker, from the server's interpolated timing. After a few seconds without a
-// tone the stream is corked so the process sleeps; the next tone uncorks it.
+// frame reaches the speaker, from the server's timing reports (the earliest of the recent ones: a
+// report can only come late, never early). After a few seconds without a tone the stream is
+// corked so the process sleeps; the next tone uncorks it.
 
 #include <memory>
 #include <string>
