@@ -102,13 +102,20 @@ void MeasureReflex(Console& console, RecordingPlatform& recorder, int runs, std:
                     << events[i + 2].atNs - events[i + 1].atNs << '\n';
             }
         }
-        // An auditory trial's stimulus: a tone of its own queued, then the clock read. The other
-        // tones (the warning sweep, the closing signal) come in runs and never just before a
-        // clock reading that starts a wait for a key.
+        // An auditory trial's stimulus: a tone of its own queued, then the clock read (the reading
+        // first asks the clock whether the tone is heard yet: a silent output hears it at once).
+        // The other tones (the warning sweep, the closing signal) come in runs and never just
+        // before a clock reading that starts a wait for a key.
         for (std::size_t i = 0; i + 2 < events.size(); ++i) {
-            if (events[i].kind == Kind::toneScheduled && events[i + 1].kind == Kind::clockRead &&
-                events[i + 2].kind == Kind::waitBegin && events[i + 2].deadlineNs < 0) {
-                out << "auditory 1 " << events[i + 1].atNs - events[i].atNs << '\n';
+            if (events[i].kind != Kind::toneScheduled) continue;
+            std::size_t reading = i + 1;
+            while (reading + 1 < events.size() && events[reading].kind == Kind::clockRead &&
+                   events[reading + 1].kind == Kind::clockRead) {
+                ++reading;
+            }
+            if (reading > i && reading + 1 < events.size() && events[reading].kind == Kind::clockRead &&
+                events[reading + 1].kind == Kind::waitBegin && events[reading + 1].deadlineNs < 0) {
+                out << "auditory 1 " << events[reading].atNs - events[i].atNs << '\n';
             }
         }
     }

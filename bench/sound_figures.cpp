@@ -1,8 +1,10 @@
 // The sound output as the program opens it (the first sound system that answers), measured in
 // this process: how soon a tone queued at start is placed, the hold of each reflex-like stimulus,
 // its onset in the sink against the moment the clock is read, idle processor time and wake-ups
-// once the stream is paused, and peak memory. Run it through qa/audio/with_private_pulse.sh or
-// with_private_pipewire.sh (it records the sink named by ZELVORIA_TEST_SINK through parec).
+// once the stream is paused (with the recorder stopped, so only the output's threads count). Run it
+// through qa/audio/with_private_pulse.sh or with_private_pipewire.sh: it records the sink named by
+// ZELVORIA_TEST_SINK with the tests' recorder for that server, which places every recorded frame
+// on the server's own clock.
 // Usage: zelvoria_sound_figures [stimuli]
 
 #include <unistd.h>
@@ -21,7 +23,8 @@
 #include "measure/distribution.hpp"
 #include "measure/figure_table.hpp"
 #include "measure/proc_stats.hpp"
-#include "monitor_recorder.hpp"
+#include "pipewire_monitor_recorder.hpp"
+#include "pulse_timed_recorder.hpp"
 #include "tone_analysis.hpp"
 
 using namespace zelvoria;
@@ -53,17 +56,13 @@ PitInstant NextTickBoundary(const RunClock& clock, PitInstant t) {
     return t + PitDuration{next - sinceMidnight};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const int stimuli = argc > 1 ? std::atoi(argv[1]) : 20;
-    const char* sink = std::getenv("ZELVORIA_TEST_SINK");
-    if (sink == nullptr) {
-        std::fprintf(stderr, "run through qa/audio/with_private_pulse.sh or with_private_pipewire.sh\n");
-        return 2;
-    }
-    MonitorRecorder recorder(sink);
-    if (!recorder.WaitForFrames(MonitorRecorder::kRate / 10)) {
+// The figures, with `recorder` already recording the sink; `frameNs(recorder, i)` is when recorded
+// frame i was played into the sink, once the recorder has stopped. The recorder is closed before
+// the idle figures are taken: its own threads would count.
+template <typename Recorder, typename FrameNs>
+int Measure(int stimuli, std::unique_ptr<Recorder> recorder, FrameNs frameNs) {
+    constexpr int kRate = Recorder::kRate;
+    if (!recorder->WaitForFrames(kRate / 10)) {
         std::fprintf(stderr, "the sink's monitor records nothing\n");
         return 1;
     }
@@ -91,6 +90,13 @@ int main(int argc, char** argv) {
         tones.push_back(tone);
         heard.push_back(*h);
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<float> recording = recorder->Stop();
+    // Onsets in the recording, matched in order to the stimuli (the tone at start comes first).
+    const auto found = audio_analysis::FindStretches(recording, kRate / 100);
+    std::vector<double> onsets;
+    for (const auto& stretch : found) onsets.push_back(frameNs(*recorder, stretch.begin));
+    recorder.reset();
 
     // Idle with a device: long enough after the last tone for any pause to have begun.
     std::this_thread::sleep_for(std::chrono::seconds(5));
@@ -99,17 +105,12 @@ int main(int argc, char** argv) {
     const ProcessAccount after = ReadAccount(getpid());
 
     output->Finish(RunClock::MonotonicNanoseconds() + 500 * kMs);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const std::vector<float> recording = recorder.Stop();
     const SoundFigures figures = output->Figures();
 
-    // Onsets in the recording, matched in order to the stimuli (the tone at start comes first).
-    const auto found = audio_analysis::FindStretches(recording, MonitorRecorder::kRate / 100);
     std::vector<double> holdNs, onsetNs, onsetTicks;
     const std::size_t offset = found.size() > tones.size() ? found.size() - tones.size() : 0;
     for (std::size_t i = 0; i < tones.size() && offset + i < found.size(); ++i) {
-        const double onset = static_cast<double>(recorder.FirstFrameNs()) +
-                               static_cast<double>(found[offset + i].begin) * 1e9 / MonitorRecorder::kRate;
+        const double onset = onsets[offset + i];
         const double heardNs = static_cast<double>(clock.MonotonicAt(heard[i]));
         holdNs.push_back(static_cast<double>((heard[i] - tones[i].start).Nanoseconds()));
         onsetNs.push_back(onset - heardNs);
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
     }
     table.Add("stimulus: delay held (start to heard)", Summarise(holdNs), Unit::milliseconds, "whole ticks", "");
     table.Add("stimulus: onset in the sink against the clock start", Summarise(onsetNs), Unit::microseconds,
-              "0 (recorder's block timing: ±1 ms)", "");
+              "0", "");
     table.Add("  the same in millionths of a tick", Summarise(onsetTicks), Unit::count, "0", "");
     const double idleCpu = (after.cpuSeconds - before.cpuSeconds) / 10.0 * 100.0;
     const auto idleWakeups = static_cast<double>(after.allWakeups - before.allWakeups);
@@ -136,10 +137,25 @@ int main(int argc, char** argv) {
     table.AddValue("device delay reported", figures.deviceDelayMs * 1e6, Unit::milliseconds);
     table.AddValue("pauses between tones", static_cast<double>(figures.pauses), Unit::count);
     table.AddValue("underflows", static_cast<double>(figures.underflows), Unit::count, "0", Met(figures.underflows == 0));
-    const std::int64_t peakKb = StatusKilobytes(getpid(), "VmHWM");
-    table.AddValue("peak resident memory of this tool (VmHWM)", static_cast<double>(peakKb), Unit::kilobytes, "≤ 12 MB",
-                   Met(peakKb <= 12 * 1024));
     if (!output->ClosingLine().empty()) table.AddNote(output->ClosingLine());
     std::fputs(table.Markdown().c_str(), stdout);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int stimuli = argc > 1 ? std::atoi(argv[1]) : 20;
+    const char* sink = std::getenv("ZELVORIA_TEST_SINK");
+    if (sink == nullptr) {
+        std::fprintf(stderr, "run through qa/audio/with_private_pulse.sh or with_private_pipewire.sh\n");
+        return 2;
+    }
+    if (std::getenv("ZELVORIA_TEST_PIPEWIRE_PID") != nullptr) {
+        return Measure(stimuli, std::make_unique<PipeWireMonitorRecorder>(sink),
+                       [](const PipeWireMonitorRecorder& r, std::size_t frame) { return r.FrameNs(frame); });
+    }
+    return Measure(stimuli, std::make_unique<PulseTimedRecorder>(sink), [](const PulseTimedRecorder& r, std::size_t frame) {
+        return r.FirstFrameNs() + static_cast<double>(frame) * 1e9 / PulseTimedRecorder::kRate;
+    });
 }

@@ -434,8 +434,11 @@ bool PulseOutput::Open(std::string& whyNot) {
         attr.fragsize = static_cast<std::uint32_t>(-1);
         // Interpolated timing with automatic updates gives the delay to the speaker at any write;
         // ADJUST_LATENCY makes the whole path (sink included) honour the small target length.
+        // The stream starts corked: a run that plays no tone never wakes for it, and the first
+        // tone uncorks it as after any quiet spell.
+        state.corked.store(true, std::memory_order_relaxed);
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                                          PA_STREAM_ADJUST_LATENCY);
+                                                          PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
         ok = pa_stream_connect_playback(state.stream, nullptr, &attr, flags, nullptr, nullptr) == 0 &&
              WaitFor([&] { return state.streamReady; });
         if (!ok) whyNot = "no se pudo abrir la salida de PulseAudio";
