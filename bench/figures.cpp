@@ -327,13 +327,16 @@ void AddIdleRows(FigureTable& table, const std::vector<IdleResult>& results, Idl
     const Distribution cpuD = Summarise(cpu);
     const Distribution runD = Summarise(run);
     const Distribution logicD = Summarise(logic);
-    table.Add("CPU waiting for a key, utime+stime: " + where, cpuD, Unit::percent, "< 0.5 % of a core",
-              Met(cpuD.worst < 0.5));
+    // Waiting at a screen costs next to nothing, with a sound device too: its stream is paused.
+    table.Add("CPU waiting for a key, utime+stime: " + where, cpuD, Unit::percent, "≤ 0.1 % of a core",
+              Met(cpuD.worst <= 0.1));
     table.Add("CPU waiting for a key, run time of all threads: " + where, runD, Unit::percent,
-              "< 0.5 % of a core", Met(runD.worst < 0.5));
+              "≤ 0.1 % of a core", Met(runD.worst <= 0.1));
     table.Add("wake-ups of the logic thread in " + span + ": " + where, logicD, Unit::count, "0",
               Met(logicD.worst == 0));
-    table.Add("wake-ups of all threads in " + span + ": " + where, Summarise(all), Unit::count, "", "");
+    const Distribution allD = Summarise(all);
+    table.Add("wake-ups of all threads in " + span + ": " + where, allD, Unit::count, "≤ 50 in 10 s",
+              Met(allD.worst * 10.0 <= 50.0 * settings.idleSeconds));
     const Distribution bytesD = Summarise(bytes);
     table.Add("bytes written while waiting: " + where, bytesD, Unit::bytes, "0", Met(bytesD.worst == 0));
 }
