@@ -33,9 +33,11 @@ constexpr pa_usec_t kTargetLengthUs = 30'000;
 constexpr pa_usec_t kMinRequestUs = 10'000;
 // Each step of the opening (connection, server information, stream) gets this long.
 constexpr pa_usec_t kOpenStepBoundUs = 500'000;
-// A cork loses the stream's clock and its first timing readings afterwards are rough, so the
-// stream is corked only after a long silence (a menu, a chart, a table).
-constexpr PitDuration kQuietBeforeCork = PitDuration::FromNanoseconds(3'000'000'000);
+// A quiet second corks the stream, as the other clients pause theirs, so that a screen waiting
+// after its last tone (the results table's beep, a sweep's end) costs nothing within a second. A
+// cork loses the stream's clock: the first stretch after an uncork waits for the reports to settle
+// and may be held a tick longer, which moves the sound, never the times.
+constexpr PitDuration kQuietBeforeCork = PitDuration::FromNanoseconds(1'000'000'000);
 // A report is late by however long the server took between reading the stream's position and
 // stamping the time, never early: the earliest anchor of the recent reports is the exact one.
 // After a start or an uncork a stretch is placed only once this many reports have come.
