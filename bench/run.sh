@@ -13,17 +13,12 @@ cd "$(dirname "$0")/.."
 
 build="${ZELVORIA_BENCH_BUILD:-build-bench}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELVORIA_BUILD_BENCH=ON -DZELVORIA_BUILD_QA=OFF >/dev/null
-targets=(zelvoria zelvoria_bench zelvoria_console_probe zelvoria_figures zelvoria_sound_figures)
-if cmake --build "$build" --target help | grep -q zelvoria_audio_bench; then
-    targets+=(zelvoria_audio_bench)
-fi
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+cmake --build "$build" -j"$(nproc)" --target zelvoria zelvoria_bench zelvoria_audio_bench \
+    zelvoria_console_probe zelvoria_figures zelvoria_sound_figures
 
 echo "== Hot paths (Google Benchmark)"
 "$build/bench/zelvoria_bench" --benchmark_min_time=0.2 </dev/null | tee "$build/benchmarks.txt"
-if [[ -x "$build/bench/zelvoria_audio_bench" ]]; then
-    "$build/bench/zelvoria_audio_bench" --benchmark_min_time=0.2 </dev/null | tee -a "$build/benchmarks.txt"
-fi
+"$build/bench/zelvoria_audio_bench" --benchmark_min_time=0.2 </dev/null | tee -a "$build/benchmarks.txt"
 
 echo "== Figures of the program in a pseudo-terminal (about a minute)"
 with_sound=()
