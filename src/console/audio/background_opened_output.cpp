@@ -1,13 +1,12 @@
 #include "background_opened_output.hpp"
 
-#include <time.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "console/audio/monotonic_sleep.hpp"
 
 namespace zelvoria {
 
@@ -16,13 +15,6 @@ namespace {
 // A tone waits this long for the device to open before the run gives up on sound.
 constexpr std::int64_t kOpenBoundNs = 1'000'000'000;
 
-void SleepUntil(std::int64_t monotonicNs) {
-    timespec until{};
-    until.tv_sec = static_cast<time_t>(monotonicNs / 1'000'000'000);
-    until.tv_nsec = static_cast<long>(monotonicNs % 1'000'000'000);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
-}
 
 }  // namespace
 
@@ -89,7 +81,7 @@ void BackgroundOpenedOutput::Finish(std::int64_t deadlineNs) {
     if (!ended || givenUp_) {
         lock.unlock();
         // Without a device the run still lasts until its last tone would have ended.
-        SleepUntil(std::min(runClock_.MonotonicAt(lastEnd_), deadlineNs));
+        SleepUntilMonotonic(std::min(runClock_.MonotonicAt(lastEnd_), deadlineNs));
         if (!ended && toneAsked_ && closingLine_.empty()) {
             closingLine_ = "no se pudieron reproducir los tonos: el dispositivo de sonido no respondió a tiempo";
         }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "console/audio/monotonic_sleep.hpp"
 #include "console/audio/pipewire_library.hpp"
 #include "console/audio/pipewire_timing.hpp"
 #include "console/audio/player_figures.hpp"
@@ -45,13 +46,6 @@ constexpr std::int64_t kUndecidedBoundNs = 1'000'000'000;
 constexpr std::int64_t kFinishBoundNs = 500'000'000;
 constexpr const char* kLost = "se perdió el dispositivo de sonido";
 
-void SleepUntil(std::int64_t monotonicNs) {
-    timespec until{};
-    until.tv_sec = static_cast<time_t>(monotonicNs / kNsPerSecond);
-    until.tv_nsec = static_cast<long>(monotonicNs % kNsPerSecond);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
-}
 
 }  // namespace
 
@@ -371,7 +365,7 @@ void PipeWireOutput::Finish(std::int64_t deadlineNs) {
             break;
         }
         if (now >= deadlineNs) break;
-        SleepUntil(std::min(now + kFinishPollNs, deadlineNs));
+        SleepUntilMonotonic(std::min(now + kFinishPollNs, deadlineNs));
     }
     const bool lost = e.lost.load(std::memory_order_acquire);
     // Said only when a tone was missed: one handed over after the loss, or one not played out.

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+#include "console/audio/monotonic_sleep.hpp"
 #include "console/audio/player_figures.hpp"
 #include "console/audio/tone_player.hpp"
 
@@ -62,13 +63,6 @@ std::int64_t FramesToNs(std::int64_t frames) {
     return frames / kRate * 1'000'000'000 + frames % kRate * 1'000'000'000 / kRate;
 }
 
-void SleepUntil(std::int64_t monotonicNs) {
-    timespec until{};
-    until.tv_sec = static_cast<time_t>(monotonicNs / 1'000'000'000);
-    until.tv_nsec = static_cast<long>(monotonicNs % 1'000'000'000);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
-}
 
 // libpulse logs through its common library, whose log target has no public header; it is looked
 // up at run time so that a build without those symbols still works (and only logs).
@@ -503,10 +497,10 @@ void PulseOutput::Finish(std::int64_t deadlineNs) {
             Fail("el servidor de sonido dejó de responder");
             break;
         }
-        SleepUntil(std::min(now + kFinishPollNs, deadlineNs));
+        SleepUntilMonotonic(std::min(now + kFinishPollNs, deadlineNs));
     }
     // Without the device the run still lasts until its last tone would have ended.
-    if (!failure_.empty()) SleepUntil(std::min(runClock_.MonotonicAt(lastEnd_), deadlineNs));
+    if (!failure_.empty()) SleepUntilMonotonic(std::min(runClock_.MonotonicAt(lastEnd_), deadlineNs));
     Close();
 }
 

@@ -1,9 +1,8 @@
 #include "console/audio/silent_output.hpp"
 
-#include <time.h>
-
 #include <algorithm>
-#include <cerrno>
+
+#include "console/audio/monotonic_sleep.hpp"
 
 namespace zelvoria {
 
@@ -18,12 +17,7 @@ void SilentOutput::ToneScheduled(const ScheduledTone& tone) {
 void SilentOutput::Finish(std::int64_t deadlineNs) {
     if (finished_) return;
     finished_ = true;
-    const std::int64_t until = std::min(runClock_.MonotonicAt(lastEnd_), deadlineNs);
-    timespec at{};
-    at.tv_sec = static_cast<time_t>(until / 1'000'000'000);
-    at.tv_nsec = static_cast<long>(until % 1'000'000'000);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-    }
+    SleepUntilMonotonic(std::min(runClock_.MonotonicAt(lastEnd_), deadlineNs));
 }
 
 std::string SilentOutput::ClosingLine() const {
