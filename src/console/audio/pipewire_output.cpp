@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr int kChannels = 1;
-constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 // The opening thread waits this long for the stream to be set up by the daemon and its session
 // manager (a few milliseconds on a local desktop).
 constexpr std::int64_t kOpenWaitNs = 400'000'000;
