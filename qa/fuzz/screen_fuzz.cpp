@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!input.empty()) {
         switch (take() % 5) {
         case 0: {
-            const int foreground = take() % 32;
-            screen.SetColor(foreground, take() % 16);
+            const zelvoria::Foreground foreground = zelvoria::ForegroundNumbered(take() % 32);
+            screen.SetColor(foreground, zelvoria::PcColorNumbered(take() % 16));
             break;
         }
         case 1: {

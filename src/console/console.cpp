@@ -30,7 +30,7 @@ void Console::EndRunOnBreak() const {
 }
 
 void Console::ClearScreen() { screen_.Clear(); }
-void Console::SetColor(int foreground, int background) { screen_.SetColor(foreground, background); }
+void Console::SetColor(Foreground foreground, PcColor background) { screen_.SetColor(foreground, background); }
 void Console::Locate(int row, int column) { screen_.Locate(row, column); }
 void Console::NewLine() { screen_.NewLine(); }
 

@@ -26,7 +26,7 @@ public:
 
     // Text screen and keyboard. Text is UTF-8 naming code page 437 glyphs (U+00A0 for code 255).
     void ClearScreen();
-    void SetColor(int foreground, int background);
+    void SetColor(Foreground foreground, PcColor background);
     void Locate(int row, int column);
     void PrintText(std::string_view text);
     void NewLine();

@@ -26,40 +26,40 @@ void Refuse(Console& c) {
 }
 
 void AverageLine(Console& c, const char* label, float seconds) {
-    c.SetColor(5, 0);
+    c.SetColor(PcColor::Magenta, PcColor::Black);
     c.PrintText(label);
-    c.SetColor(10, 0);
+    c.SetColor(PcColor::LightGreen, PcColor::Black);
     c.PrintUsing("##.####", seconds);
-    c.SetColor(5, 0);
+    c.SetColor(PcColor::Magenta, PcColor::Black);
     PrintLine(c, " segundos.");
 }
 
 void Table(Console& c, const RunResults& results) {
-    c.SetColor(5, 0);
+    c.SetColor(PcColor::Magenta, PcColor::Black);
     PrintLine(c, "╔═══════════════════════╗");
     c.PrintText("║");
-    c.SetColor(14, 0);
+    c.SetColor(PcColor::Yellow, PcColor::Black);
     c.PrintText("  TABLA DE RESULTADOS");
-    c.SetColor(5, 0);
+    c.SetColor(PcColor::Magenta, PcColor::Black);
     PrintLine(c, "  ║");
     PrintLine(c, "╚═══════════════════════╝");
     c.NewLine();
 
-    c.SetColor(7, 0);
+    c.SetColor(PcColor::LightGrey, PcColor::Black);
     PrintLine(c, "Se muestran los resultados de los dos últimos tests realizados.");
     c.NewLine();
 
-    c.SetColor(11, 0);
+    c.SetColor(PcColor::LightCyan, PcColor::Black);
     PrintLine(c, "                             [ TEST DE AUDICION ]");
     c.NewLine();
 
-    c.SetColor(4, 0);
+    c.SetColor(PcColor::Red, PcColor::Black);
     c.PrintText(kScaleLine);
     c.PrintText(kRulerLine);
 
     // One glyph per 300 Hz, one clock tick apart. A full bar of 80 ends its row by itself, so
     // everything below comes one row lower.
-    c.SetColor(14, 0);
+    c.SetColor(PcColor::Yellow, PcColor::Black);
     const float barCount = Floor(results.hearingLimitHz / kHzPerBarGlyph);
     for (float glyph = 1; glyph <= barCount; ++glyph) {
         c.PrintText("▒");
@@ -68,30 +68,30 @@ void Table(Console& c, const RunResults& results) {
     c.NewLine();
     c.NewLine();
 
-    c.SetColor(5, 0);
+    c.SetColor(PcColor::Magenta, PcColor::Black);
     c.PrintText("Su límite superior de audición es de ");
-    c.SetColor(14, 0);
+    c.SetColor(PcColor::Yellow, PcColor::Black);
     c.PrintNumber(results.hearingLimitHz);
-    c.SetColor(5, 0);
+    c.SetColor(PcColor::Magenta, PcColor::Black);
     PrintLine(c, " ciclos.");
     c.PrintText("Dicho límite se evalúa como:          ");
-    c.SetColor(14, 0);
+    c.SetColor(PcColor::Yellow, PcColor::Black);
     c.PrintText(results.hearingRating);
     c.NewLine();
     c.NewLine();
 
-    c.SetColor(7, 0);
+    c.SetColor(PcColor::LightGrey, PcColor::Black);
     PrintLine(c, "              El gráfico le indica hasta donde llegó en el test.");
     c.NewLine();
 
-    c.SetColor(11, 0);
+    c.SetColor(PcColor::LightCyan, PcColor::Black);
     PrintLine(c, "                             [ TEST DE REFLEJOS ]");
     c.NewLine();
 
     AverageLine(c, "Promedio de respuesta a estimulos visuales : ", results.visualAverage);
     AverageLine(c, "Promedio de respuesta a estimulos auditivos: ", results.auditoryAverage);
 
-    c.SetColor(15, 0);
+    c.SetColor(PcColor::White, PcColor::Black);
     c.NewLine();
     c.PrintText("Pulse una tecla para volver al menú de opciones...");
     WaitKey(c);

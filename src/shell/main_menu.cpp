@@ -13,11 +13,11 @@ namespace zelvoria {
 namespace {
 
 // Rows 12 to 20: an option line of the box, its name in its own colour.
-void OptionRow(Console& c, const char* number, int nameColour, const char* name, const char* end) {
+void OptionRow(Console& c, const char* number, PcColor nameColour, const char* name, const char* end) {
     c.PrintText(number);
-    c.SetColor(nameColour, 0);
+    c.SetColor(nameColour, PcColor::Black);
     c.PrintText(name);
-    c.SetColor(14, 0);
+    c.SetColor(PcColor::Yellow, PcColor::Black);
     PrintLine(c, end);
 }
 
@@ -27,42 +27,42 @@ void EmptyBoxRow(Console& c) {
 
 void DrawMenu(Console& c) {
     // The colour comes before the clear, so the screen is black whatever the last option left.
-    c.SetColor(15, 0);
+    c.SetColor(PcColor::White, PcColor::Black);
     c.ClearScreen();
     c.NewLine();
     c.NewLine();
 
-    c.SetColor(10, 0);
+    c.SetColor(PcColor::LightGreen, PcColor::Black);
     PrintLine(c, "                             ╔══════════════╗");
     c.PrintText("                             ║");
-    c.SetColor(5, 0);
+    c.SetColor(PcColor::Magenta, PcColor::Black);
     c.PrintText(" * ZELVORIA *");
-    c.SetColor(10, 0);
+    c.SetColor(PcColor::LightGreen, PcColor::Black);
     PrintLine(c, " ║");
     PrintLine(c, "                             ╚══════════════╝");
 
-    c.SetColor(6, 0);
+    c.SetColor(PcColor::Brown, PcColor::Black);
     PrintLine(c, std::string(28, ' ') + kMakerNotice);
 
-    c.SetColor(14, 0);
+    c.SetColor(PcColor::Yellow, PcColor::Black);
     c.NewLine();
     c.NewLine();
     PrintLine(c, "                        ╔════════════════════════╗");
     c.PrintText("                        ║ ");
-    c.SetColor(5, 0);
+    c.SetColor(PcColor::Magenta, PcColor::Black);
     c.PrintText("       OPCIONES  ");
-    c.SetColor(14, 0);
+    c.SetColor(PcColor::Yellow, PcColor::Black);
     PrintLine(c, "      ║");
     PrintLine(c, "                        ╟────────────────────────╢");
-    OptionRow(c, "                        ║  1)", 3, " Test de Reflejos.", "  ║");
+    OptionRow(c, "                        ║  1)", PcColor::Cyan, " Test de Reflejos.", "  ║");
     EmptyBoxRow(c);
-    OptionRow(c, "                        ║  2)", 3, " Test de Audición.", "  ║");
+    OptionRow(c, "                        ║  2)", PcColor::Cyan, " Test de Audición.", "  ║");
     EmptyBoxRow(c);
-    OptionRow(c, "                        ║  3)", 3, " Test de Visión.  ", "  ║");
+    OptionRow(c, "                        ║  3)", PcColor::Cyan, " Test de Visión.  ", "  ║");
     EmptyBoxRow(c);
-    OptionRow(c, "                        ║  4)", 3, " Resultados 1 y 2.", "  ║");
+    OptionRow(c, "                        ║  4)", PcColor::Cyan, " Resultados 1 y 2.", "  ║");
     EmptyBoxRow(c);
-    OptionRow(c, "                        ║  0)", 10, " Fin.            ", "   ║");
+    OptionRow(c, "                        ║  0)", PcColor::LightGreen, " Fin.            ", "   ║");
     PrintLine(c, "                        ╚════════════════════════╝");
 }
 

@@ -9,19 +9,19 @@ void NoticeScreen(Console& c) {
     c.ClearScreen();
     for (int i = 0; i < 6; ++i) c.NewLine();
 
-    c.SetColor(10, 0);
+    c.SetColor(PcColor::LightGreen, PcColor::Black);
     PrintLine(c, "                             * IMPORTANTE * ");
     PrintLine(c, "                             ==============");
     c.NewLine();
 
-    c.SetColor(5, 0);
+    c.SetColor(PcColor::Magenta, PcColor::Black);
     PrintLine(c, "               Estos tests no pretenden reemplazar sus regulares");
     PrintLine(c, "            visitas al Doctor. Sólo pueden  ser  usados de forma");
     PrintLine(c, "            orientativa y, en ningún  caso, pueden  sustituir el");
     PrintLine(c, "            diagnóstico del Médico.");
     for (int i = 0; i < 3; ++i) c.NewLine();
 
-    c.SetColor(11, 0);
+    c.SetColor(PcColor::LightCyan, PcColor::Black);
     PrintLine(c, "               Pulse una tecla para seguir...");
     WaitKey(c);
 }

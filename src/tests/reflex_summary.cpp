@@ -17,9 +17,9 @@ constexpr float kClosingTicks = 0.1f;
 constexpr float kClosingPauseSeconds = 0.1f;
 
 void PrintAverage(Console& console, std::string_view label, float average) {
-    console.SetColor(5, 0);
+    console.SetColor(PcColor::Magenta, PcColor::Black);
     console.PrintText(label);
-    console.SetColor(14, 0);
+    console.SetColor(PcColor::Yellow, PcColor::Black);
     console.PrintUsing(kTimePicture, average);
     PrintLine(console, kSeconds);
 }
@@ -42,9 +42,9 @@ void ShowReflexSummary(Console& console, RunResults& results, const ReflexTally&
     console.NewLine();
     PrintLine(console, kBoxTop);
     console.PrintText(kBoxLeft);
-    console.SetColor(14, 0);
+    console.SetColor(PcColor::Yellow, PcColor::Black);
     console.PrintText(kBoxTitle);
-    console.SetColor(5, 0);
+    console.SetColor(PcColor::Magenta, PcColor::Black);
     PrintLine(console, kBoxRight);
     PrintLine(console, kBoxBottom);
 
@@ -58,7 +58,7 @@ void ShowReflexSummary(Console& console, RunResults& results, const ReflexTally&
     console.NewLine();
     console.NewLine();
 
-    console.SetColor(15, 0);
+    console.SetColor(PcColor::White, PcColor::Black);
     console.PrintText(kBackToMenu);
     WaitKey(console);
 }

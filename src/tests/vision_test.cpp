@@ -13,11 +13,11 @@ void InstructionsScreen(Console& c) {
     c.NewLine();
     c.NewLine();
 
-    c.SetColor(13, 0);
+    c.SetColor(PcColor::LightMagenta, PcColor::Black);
     PrintLine(c, "                             TEST DE VISION");
     PrintLine(c, "                             ==============");
 
-    c.SetColor(7, 0);
+    c.SetColor(PcColor::LightGrey, PcColor::Black);
     c.NewLine();
     PrintLine(c, "               Para probar su visión, colóquese  a una distancia");
     PrintLine(c, "            de unos 6 metros de la pantalla. Tápese un ojo con la");
@@ -40,7 +40,7 @@ void InstructionsScreen(Console& c) {
 
 // Black on light grey. Rows 2 and 10 start with code 255, which shows as a blank.
 void ChartScreen(Console& c) {
-    c.SetColor(0, 7);
+    c.SetColor(PcColor::Black, PcColor::LightGrey);
     c.ClearScreen();
     c.NewLine();
     PrintLine(c, "            \u00A0▐█████████     ▐████████▌     █████████▌     ██▌▐██ ██▌");

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "console/pc_color.hpp"
+
 namespace zelvoria {
 
 enum class ColorMode {
@@ -20,23 +22,23 @@ enum class ColorMode {
 // says colour numbers are RGB values.
 ColorMode ColorModeFor(bool hasColors, int colors, bool directRgb);
 
-struct PcColor {
+struct PaletteEntry {
     std::uint32_t rgb;     // the PC palette's own value, 0xRRGGBB
     int xterm256;          // nearest xterm-256 entry (16 to 255, never the reconfigurable 0 to 15)
     int ansi;              // ANSI colour 0 to 7 of the same hue
     bool bright;           // one of colours 8 to 15
 };
 
-// Row `pcColor` (0 to 15) of the table.
-const PcColor& PcColorEntry(int pcColor);
+// The table's row for `color`.
+const PaletteEntry& PaletteEntryOf(PcColor color);
 
 struct TerminalColor {
     int number = 0;     // the colour number to give the terminal
     bool bold = false;  // the brightness has to come from bold
 };
 
-// How PC colour `pcColor` shows in `mode`. Backgrounds are 0 to 7 and never need bold.
-TerminalColor ForegroundColor(ColorMode mode, int pcColor);
-TerminalColor BackgroundColor(ColorMode mode, int pcColor);
+// How PC colour `color` shows in `mode`. Backgrounds are the first 8 colours and never need bold.
+TerminalColor ForegroundColor(ColorMode mode, PcColor color);
+TerminalColor BackgroundColor(ColorMode mode, PcColor color);
 
 }  // namespace zelvoria

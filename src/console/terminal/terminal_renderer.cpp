@@ -140,7 +140,7 @@ void TerminalRenderer::Show(const Screen* screen) {
             if (cell.blink) attributes |= A_BLINK;
             int pair = 0;
             if (colorMode_ == ColorMode::kMonochrome) {
-                if (cell.background != 0) attributes |= A_REVERSE;
+                if (cell.background != PcColor::Black) attributes |= A_REVERSE;
             } else {
                 pair = PairFor(foreground.number, background.number);
             }
