@@ -40,16 +40,16 @@ void RecordingPlatform::Present(const Screen& screen) {
     Note(PlatformEvent::Kind::presentEnd);
 }
 
-void RecordingPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) {
+void RecordingPlatform::Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& keys) {
     const bool bounded = deadline != PitInstant::Never();
     Note(PlatformEvent::Kind::waitBegin, bounded ? MonotonicNsOf(deadline - skipped_) : -1);
-    if (wakeOnKey && answerKeyWaits_) {
+    if (until == WaitFor::KeyOrDeadline && answerKeyWaits_) {
         keys.Push(" ");
-    } else if (!wakeOnKey && fastForwardPauses_ && bounded) {
+    } else if (until == WaitFor::Deadline && fastForwardPauses_ && bounded) {
         // The inner clock is read directly: a clock reading of the routine's own is not noted here.
         skipped_ = skipped_ + std::max(PitDuration{}, deadline - (inner_.Now() + skipped_));
     } else {
-        inner_.Wait(bounded ? deadline - skipped_ : deadline, wakeOnKey, keys);
+        inner_.Wait(bounded ? deadline - skipped_ : deadline, until, keys);
     }
     Note(PlatformEvent::Kind::waitEnd);
 }

@@ -38,7 +38,7 @@ public:
     PitDuration SinceMidnightAtZero() override { return inner_.SinceMidnightAtZero(); }
     void Present(const Screen& screen) override;
     void Poll(KeyboardBuffer& keys) override { inner_.Poll(keys); }
-    void Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) override;
+    void Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& keys) override;
 
     // A silent sound output that notes each tone queued among the events.
     ToneSink& Sound() { return sound_; }

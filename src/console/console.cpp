@@ -56,7 +56,7 @@ KeyText Console::ReadKey() {
 void Console::AwaitKey() {
     PresentIfChanged();
     while (keys_.Empty()) {
-        platform_.Wait(PitInstant::Never(), true, keys_);
+        platform_.Wait(PitInstant::Never(), WaitFor::KeyOrDeadline, keys_);
         EndRunOnBreak();
     }
 }
@@ -72,7 +72,7 @@ void Console::QueueTone(std::int32_t divisor, PitDuration length) {
     // Blocks only while one tone sounds and two wait, until the sounding one ends.
     const PitInstant admission = tones_.AdmissionTime(platform_.Now());
     if (admission > platform_.Now()) {
-        platform_.Wait(admission, false, keys_);
+        platform_.Wait(admission, WaitFor::Deadline, keys_);
         EndRunOnBreak();
     }
     sound_.ToneScheduled(tones_.Enqueue(platform_.Now(), divisor, length));
@@ -82,7 +82,7 @@ void Console::Delay(float seconds) {
     PresentIfChanged();
     const std::int64_t ticks = TickClock::DelayTicks(seconds);
     if (ticks <= 0) return;
-    platform_.Wait(clock_.NthChangeAfter(platform_.Now(), ticks), false, keys_);
+    platform_.Wait(clock_.NthChangeAfter(platform_.Now(), ticks), WaitFor::Deadline, keys_);
     EndRunOnBreak();
 }
 
@@ -108,10 +108,10 @@ void Console::AwaitTonesHeard() {
             else until = std::max(until, *heard);
         }
         if (until > now) {
-            platform_.Wait(until, false, keys_);
+            platform_.Wait(until, WaitFor::Deadline, keys_);
         } else if (undecided) {
             // The device is still opening or waking; it decides within a second.
-            platform_.Wait(now + kUndecidedPoll, false, keys_);
+            platform_.Wait(now + kUndecidedPoll, WaitFor::Deadline, keys_);
         } else {
             return;
         }
@@ -124,7 +124,7 @@ float Console::Random() { return random_.Next(); }
 void Console::FinishTones() {
     PresentIfChanged();
     if (tones_.LastEnd() > platform_.Now()) {
-        platform_.Wait(tones_.LastEnd(), false, keys_);
+        platform_.Wait(tones_.LastEnd(), WaitFor::Deadline, keys_);
         EndRunOnBreak();
     }
 }

@@ -47,7 +47,7 @@ public:
     PitDuration SinceMidnightAtZero() override { return sinceMidnightAtZero_; }
     void Present(const Screen& screen) override;
     void Poll(KeyboardBuffer& keys) override;
-    void Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) override;
+    void Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& keys) override;
 
 private:
     struct Event {

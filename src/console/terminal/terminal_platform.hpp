@@ -49,7 +49,7 @@ public:
     PitDuration SinceMidnightAtZero() override { return clock_.SinceMidnightAtZero(); }
     void Present(const Screen& screen) override;
     void Poll(KeyboardBuffer& keys) override;
-    void Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) override;
+    void Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& keys) override;
 
 private:
     void HandleSignals();
