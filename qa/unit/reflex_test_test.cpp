@@ -335,7 +335,7 @@ TEST(ReflexTest, EachTimeIsMeasuredFromTheStimulusToTheKeyAndTheAveragesAreStore
     session.Run();
     ASSERT_EQ(session.trials.size(), 20u);
     for (const Trial& trial : session.trials) {
-        EXPECT_EQ(trial.timeRow, Spaces(29) + PictureNumberText(session.ClockReaction(trial)) + " segundos" + Spaces(35));
+        EXPECT_EQ(trial.timeRow, Spaces(29) + PictureNumberText(Picture::Seconds, session.ClockReaction(trial)) + " segundos" + Spaces(35));
     }
     const auto [visual, auditory] = ClockAverages(session);
     EXPECT_EQ(session.results.visualAverage, visual);
@@ -345,8 +345,8 @@ TEST(ReflexTest, EachTimeIsMeasuredFromTheStimulusToTheKeyAndTheAveragesAreStore
 
     // The summary shows the values stored.
     const Screen& summary = session.sim.Presented();
-    EXPECT_TRUE(CellsAre(summary, 10, 46, {{PictureNumberText(session.results.auditoryAverage), PcColor::Yellow, PcColor::Black}}));
-    EXPECT_TRUE(CellsAre(summary, 12, 46, {{PictureNumberText(session.results.visualAverage), PcColor::Yellow, PcColor::Black}}));
+    EXPECT_TRUE(CellsAre(summary, 10, 46, {{PictureNumberText(Picture::Seconds, session.results.auditoryAverage), PcColor::Yellow, PcColor::Black}}));
+    EXPECT_TRUE(CellsAre(summary, 12, 46, {{PictureNumberText(Picture::Seconds, session.results.visualAverage), PcColor::Yellow, PcColor::Black}}));
 }
 
 // A sound device heard tones whole ticks late; the clock reading after a tone waits until it is
@@ -366,7 +366,7 @@ TEST(ReflexTest, ToneTrialsReadAsBlockTrialsWhenTheDeviceHearsThemLate) {
             for (const Trial& trial : session.trials) {
                 SCOPED_TRACE(trial.visual ? "block" : "tone");
                 // The time shown is that of readings taken as the stimulus reached the user...
-                EXPECT_EQ(trial.timeRow, Spaces(29) + PictureNumberText(session.ClockReaction(trial)) + " segundos" + Spaces(35));
+                EXPECT_EQ(trial.timeRow, Spaces(29) + PictureNumberText(Picture::Seconds, session.ClockReaction(trial)) + " segundos" + Spaces(35));
                 // ...and they lie the whole ticks of the answer apart.
                 EXPECT_EQ(tickOf(trial.answerAt) - tickOf(trial.stimulusAt), static_cast<std::int64_t>(ticks));
             }
@@ -408,10 +408,10 @@ void ExpectSummary(const Screen& s, const RunResults& results) {
     EXPECT_TRUE(RowIs(s, 5, {{"                       ║", PcColor::Magenta, PcColor::Black}, {" TEST DE REFLEJOS", PcColor::Yellow, PcColor::Black}, {" ║", PcColor::Magenta, PcColor::Black}}));
     EXPECT_TRUE(RowIs(s, 6, {{"                       ╚══════════════════╝", PcColor::Magenta, PcColor::Black}}));
     EXPECT_TRUE(RowIs(s, 10, {{"Promedio de respuesta a estímulos auditivos: ", PcColor::Magenta, PcColor::Black},
-                              {PictureNumberText(results.auditoryAverage), PcColor::Yellow, PcColor::Black},
+                              {PictureNumberText(Picture::Seconds, results.auditoryAverage), PcColor::Yellow, PcColor::Black},
                               {" segundos", PcColor::Yellow, PcColor::Black}}));
     EXPECT_TRUE(RowIs(s, 12, {{"Promedio de respuesta a estímulos visuales : ", PcColor::Magenta, PcColor::Black},
-                              {PictureNumberText(results.visualAverage), PcColor::Yellow, PcColor::Black},
+                              {PictureNumberText(Picture::Seconds, results.visualAverage), PcColor::Yellow, PcColor::Black},
                               {" segundos", PcColor::Yellow, PcColor::Black}}));
     EXPECT_TRUE(RowIs(s, 15, {{"      Pulse una tecla para volver al menú de opciones...", PcColor::White, PcColor::Black}}));
     EXPECT_EQ(s.CursorRow(), 15);
@@ -457,7 +457,7 @@ TEST(ReflexTest, ScreensCellByCell) {
     const Screen& time = screens.at(Moment::TimeDisplay);
     ExpectOnlyRow(time, 10);
     EXPECT_TRUE(RowIs(time, 10, {{Spaces(29), PcColor::White, PcColor::Black},
-                                 {PictureNumberText(session.ClockReaction(session.trials[0])), PcColor::Magenta, PcColor::Black},
+                                 {PictureNumberText(Picture::Seconds, session.ClockReaction(session.trials[0])), PcColor::Magenta, PcColor::Black},
                                  {" segundos", PcColor::Magenta, PcColor::Black}}));
 
     const Screen& warning = screens.at(Moment::Warning);

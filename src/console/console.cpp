@@ -42,8 +42,8 @@ void Console::PrintNumber(float value) {
     screen_.WriteText(Utf8ToCp437(FreeNumberText(value)));
 }
 
-void Console::PrintUsing(std::string_view /*picture: the screens use only "##.####"*/, float value) {
-    screen_.WriteText(Utf8ToCp437(PictureNumberText(value)));
+void Console::PrintUsing(Picture picture, float value) {
+    screen_.WriteText(Utf8ToCp437(PictureNumberText(picture, value)));
 }
 
 KeyText Console::ReadKey() {

@@ -10,6 +10,7 @@
 
 #include "key_text.hpp"
 #include "keyboard_buffer.hpp"
+#include "number_format.hpp"
 #include "platform.hpp"
 #include "random.hpp"
 #include "screen.hpp"
@@ -31,7 +32,7 @@ public:
     void PrintText(std::string_view text);
     void NewLine();
     void PrintNumber(float value);
-    void PrintUsing(std::string_view picture, float value);
+    void PrintUsing(Picture picture, float value);
     // "" when no key waits, else the oldest key typed, removed from the buffer.
     KeyText ReadKey();
     // Sleeps until a key waits to be read: what a loop of ReadKey calls would find, without

@@ -29,7 +29,7 @@ void AverageLine(Console& c, const char* label, float seconds) {
     c.SetColor(PcColor::Magenta, PcColor::Black);
     c.PrintText(label);
     c.SetColor(PcColor::LightGreen, PcColor::Black);
-    c.PrintUsing("##.####", seconds);
+    c.PrintUsing(Picture::Seconds, seconds);
     c.SetColor(PcColor::Magenta, PcColor::Black);
     PrintLine(c, " segundos.");
 }

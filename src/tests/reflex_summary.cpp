@@ -20,7 +20,7 @@ void PrintAverage(Console& console, std::string_view label, float average) {
     console.SetColor(PcColor::Magenta, PcColor::Black);
     console.PrintText(label);
     console.SetColor(PcColor::Yellow, PcColor::Black);
-    console.PrintUsing(kTimePicture, average);
+    console.PrintUsing(Picture::Seconds, average);
     PrintLine(console, kSeconds);
 }
 

@@ -80,7 +80,7 @@ void ShowTime(Console& console, float reactionSeconds) {
     console.ClearScreen();
     console.SetColor(PcColor::Magenta, PcColor::Black);
     console.Locate(10, 30);
-    console.PrintUsing(kTimePicture, reactionSeconds);
+    console.PrintUsing(Picture::Seconds, reactionSeconds);
     PrintLine(console, kSeconds);
     console.Delay(kTimeDisplaySeconds);
 }

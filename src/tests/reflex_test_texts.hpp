@@ -37,7 +37,6 @@ inline constexpr std::string_view kReady = "¿ PREPARADO ?";
 
 inline constexpr std::string_view kBlock = "███████";
 inline constexpr std::string_view kSeconds = " segundos";
-inline constexpr std::string_view kTimePicture = "##.####";
 
 inline constexpr std::string_view kWarning = " No haga trampa...  Ha pulsado la tecla antes de tiempo.";
 
