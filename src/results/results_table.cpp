@@ -2,6 +2,7 @@
 
 #include "console/random.hpp"
 #include "shell/print_line.hpp"
+#include "shell/title_box.hpp"
 #include "shell/wait_key.hpp"
 
 namespace zelvoria {
@@ -35,14 +36,7 @@ void AverageLine(Console& c, const char* label, float seconds) {
 }
 
 void Table(Console& c, const RunResults& results) {
-    c.SetColor(PcColor::Magenta, PcColor::Black);
-    PrintLine(c, "╔═══════════════════════╗");
-    c.PrintText("║");
-    c.SetColor(PcColor::Yellow, PcColor::Black);
-    c.PrintText("  TABLA DE RESULTADOS");
-    c.SetColor(PcColor::Magenta, PcColor::Black);
-    PrintLine(c, "  ║");
-    PrintLine(c, "╚═══════════════════════╝");
+    PrintTitleBox(c, {"", "", "  TABLA DE RESULTADOS", "  ", PcColor::Magenta, PcColor::Yellow});
     c.NewLine();
 
     c.SetColor(PcColor::LightGrey, PcColor::Black);

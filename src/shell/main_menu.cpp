@@ -3,6 +3,7 @@
 #include "maker_notice.hpp"
 #include "results/results_table.hpp"
 #include "shell/print_line.hpp"
+#include "shell/title_box.hpp"
 #include "shell/wait_key.hpp"
 #include "tests/hearing_test.hpp"
 #include "tests/reflex_test.hpp"
@@ -32,14 +33,7 @@ void DrawMenu(Console& c) {
     c.NewLine();
     c.NewLine();
 
-    c.SetColor(PcColor::LightGreen, PcColor::Black);
-    PrintLine(c, "                             ╔══════════════╗");
-    c.PrintText("                             ║");
-    c.SetColor(PcColor::Magenta, PcColor::Black);
-    c.PrintText(" * ZELVORIA *");
-    c.SetColor(PcColor::LightGreen, PcColor::Black);
-    PrintLine(c, " ║");
-    PrintLine(c, "                             ╚══════════════╝");
+    PrintTitleBox(c, {"                             ", "", " * ZELVORIA *", " ", PcColor::LightGreen, PcColor::Magenta});
 
     c.SetColor(PcColor::Brown, PcColor::Black);
     PrintLine(c, std::string(28, ' ') + kMakerNotice);
@@ -47,13 +41,8 @@ void DrawMenu(Console& c) {
     c.SetColor(PcColor::Yellow, PcColor::Black);
     c.NewLine();
     c.NewLine();
-    PrintLine(c, "                        ╔════════════════════════╗");
-    c.PrintText("                        ║ ");
-    c.SetColor(PcColor::Magenta, PcColor::Black);
-    c.PrintText("       OPCIONES  ");
-    c.SetColor(PcColor::Yellow, PcColor::Black);
-    PrintLine(c, "      ║");
-    PrintLine(c, "                        ╟────────────────────────╢");
+    PrintTitleBox(c, {"                        ", " ", "       OPCIONES  ", "      ", PcColor::Yellow, PcColor::Magenta,
+                      true});
     OptionRow(c, "                        ║  1)", PcColor::Cyan, " Test de Reflejos.", "  ║");
     EmptyBoxRow(c);
     OptionRow(c, "                        ║  2)", PcColor::Cyan, " Test de Audición.", "  ║");

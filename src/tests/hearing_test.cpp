@@ -1,6 +1,7 @@
 #include "tests/hearing_test.hpp"
 
 #include "shell/print_line.hpp"
+#include "shell/title_box.hpp"
 #include "shell/wait_key.hpp"
 #include "tests/hearing_rating.hpp"
 #include "tests/hearing_test_texts.hpp"
@@ -43,13 +44,7 @@ void ShowTestScreen(Console& console) {
     console.SetColor(PcColor::Magenta, PcColor::Black);
     console.NewLine();
     console.NewLine();
-    PrintLine(console, kBoxTop);
-    console.PrintText(kBoxLeft);
-    console.SetColor(PcColor::Yellow, PcColor::Black);
-    console.PrintText(kBoxTitle);
-    console.SetColor(PcColor::Magenta, PcColor::Black);
-    PrintLine(console, kBoxRight);
-    PrintLine(console, kBoxBottom);
+    PrintTitleBox(console, {kBoxIndent, "", kBoxTitle, kBoxTrail, PcColor::Magenta, PcColor::Yellow});
     console.SetColor(PcColor::Brown, PcColor::Black);
     PrintFrameRow(console, 10, kFrameTop);
     PrintFrameRow(console, 16, kFrameBottom);

@@ -1,6 +1,7 @@
 #include "tests/reflex_summary.hpp"
 
 #include "shell/print_line.hpp"
+#include "shell/title_box.hpp"
 #include "shell/wait_key.hpp"
 #include "tests/reflex_test_texts.hpp"
 
@@ -40,13 +41,7 @@ void ShowReflexSummary(Console& console, RunResults& results, const ReflexTally&
     console.NewLine();
     console.NewLine();
     console.NewLine();
-    PrintLine(console, kBoxTop);
-    console.PrintText(kBoxLeft);
-    console.SetColor(PcColor::Yellow, PcColor::Black);
-    console.PrintText(kBoxTitle);
-    console.SetColor(PcColor::Magenta, PcColor::Black);
-    PrintLine(console, kBoxRight);
-    PrintLine(console, kBoxBottom);
+    PrintTitleBox(console, {kBoxIndent, "", kBoxTitle, kBoxTrail, PcColor::Magenta, PcColor::Yellow});
 
     results.auditoryAverage = MeanSeconds(tally.auditoryTimeSum, tally.auditoryCount);
     results.visualAverage = MeanSeconds(tally.visualTimeSum, tally.visualCount);
