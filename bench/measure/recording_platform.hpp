@@ -14,7 +14,7 @@
 namespace zelvoria::bench {
 
 struct PlatformEvent {
-    enum class Kind { presentBegin, presentEnd, clockRead, toneScheduled, waitBegin, waitEnd };
+    enum class Kind { PresentBegin, PresentEnd, ClockRead, ToneScheduled, WaitBegin, WaitEnd };
     Kind kind;
     std::int64_t atNs;         // CLOCK_MONOTONIC
     std::int64_t deadlineNs;   // waitBegin: the deadline on CLOCK_MONOTONIC (-1 for none)
@@ -47,7 +47,7 @@ private:
     class NotingSink final : public ToneSink {
     public:
         explicit NotingSink(RecordingPlatform& owner) : owner_(owner) {}
-        void ToneScheduled(const ScheduledTone&) override { owner_.Note(PlatformEvent::Kind::toneScheduled); }
+        void ToneScheduled(const ScheduledTone&) override { owner_.Note(PlatformEvent::Kind::ToneScheduled); }
         std::optional<PitInstant> HeardAt(const ScheduledTone& tone) override { return tone.start; }
 
     private:

@@ -80,14 +80,14 @@ TEST(TerminalPalette, EachModeShowsBrightnessItsOwnWay) {
             int number;
             bool bold;
         } cases[] = {
-            {ColorMode::kXterm256, entry.xterm256, false},
-            {ColorMode::kAnsi16, entry.ansi + (entry.bright ? 8 : 0), false},
-            {ColorMode::kAnsi8, entry.ansi, entry.bright},
-            {ColorMode::kMonochrome, entry.ansi, entry.bright},
+            {ColorMode::Xterm256, entry.xterm256, false},
+            {ColorMode::Ansi16, entry.ansi + (entry.bright ? 8 : 0), false},
+            {ColorMode::Ansi8, entry.ansi, entry.bright},
+            {ColorMode::Monochrome, entry.ansi, entry.bright},
         };
         // Direct colour: the PC colour's own value, except that values below 8 name the theme's
         // ANSI colours there; black must stay out of that range and still look black.
-        const TerminalColor direct = ForegroundColor(ColorMode::kDirect, PcColorNumbered(color));
+        const TerminalColor direct = ForegroundColor(ColorMode::Direct, PcColorNumbered(color));
         EXPECT_GE(direct.number, 8) << color;
         for (int shift : {0, 8, 16}) {
             EXPECT_NEAR((direct.number >> shift) & 0xFF, static_cast<int>((entry.rgb >> shift) & 0xFF), 8) << color;
@@ -113,11 +113,11 @@ TEST(TerminalPalette, ModeFollowsWhatTheTerminalOffers) {
         bool directRgb;
         ColorMode mode;
     } cases[] = {
-        {false, 256, false, ColorMode::kMonochrome}, {true, 0, false, ColorMode::kMonochrome},
-        {true, 8, false, ColorMode::kAnsi8},         {true, 16, false, ColorMode::kAnsi16},
-        {true, 88, false, ColorMode::kAnsi16},       {true, 256, false, ColorMode::kXterm256},
-        {true, 256, true, ColorMode::kXterm256},     {true, 0x1000000, false, ColorMode::kXterm256},
-        {true, 0x1000000, true, ColorMode::kDirect},
+        {false, 256, false, ColorMode::Monochrome}, {true, 0, false, ColorMode::Monochrome},
+        {true, 8, false, ColorMode::Ansi8},         {true, 16, false, ColorMode::Ansi16},
+        {true, 88, false, ColorMode::Ansi16},       {true, 256, false, ColorMode::Xterm256},
+        {true, 256, true, ColorMode::Xterm256},     {true, 0x1000000, false, ColorMode::Xterm256},
+        {true, 0x1000000, true, ColorMode::Direct},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ColorModeFor(c.hasColors, c.colors, c.directRgb), c.mode) << c.colors << " " << c.directRgb;

@@ -1,10 +1,10 @@
-#include "console.hpp"
+#include "console/console.hpp"
 
 #include <algorithm>
 
-#include "cp437.hpp"
-#include "number_format.hpp"
-#include "run_ended.hpp"
+#include "console/cp437.hpp"
+#include "console/number_format.hpp"
+#include "console/run_ended.hpp"
 
 namespace zelvoria {
 

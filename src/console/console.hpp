@@ -8,15 +8,15 @@
 
 #include <string_view>
 
-#include "key_text.hpp"
-#include "keyboard_buffer.hpp"
-#include "number_format.hpp"
-#include "platform.hpp"
-#include "random.hpp"
-#include "screen.hpp"
-#include "tick_clock.hpp"
-#include "tone_sink.hpp"
-#include "tone_timeline.hpp"
+#include "console/key_text.hpp"
+#include "console/keyboard_buffer.hpp"
+#include "console/number_format.hpp"
+#include "console/platform.hpp"
+#include "console/random.hpp"
+#include "console/screen.hpp"
+#include "console/tick_clock.hpp"
+#include "console/tone_sink.hpp"
+#include "console/tone_timeline.hpp"
 
 namespace zelvoria {
 

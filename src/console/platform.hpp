@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "keyboard_buffer.hpp"
-#include "pit_time.hpp"
-#include "screen.hpp"
+#include "console/keyboard_buffer.hpp"
+#include "console/pit_time.hpp"
+#include "console/screen.hpp"
 
 namespace zelvoria {
 

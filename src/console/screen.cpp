@@ -1,6 +1,6 @@
-#include "screen.hpp"
+#include "console/screen.hpp"
 
-#include "cp437.hpp"
+#include "console/cp437.hpp"
 
 namespace zelvoria {
 

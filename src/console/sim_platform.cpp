@@ -1,4 +1,4 @@
-#include "sim_platform.hpp"
+#include "console/sim_platform.hpp"
 
 #include <algorithm>
 

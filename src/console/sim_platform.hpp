@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "key_text.hpp"
-#include "platform.hpp"
-#include "sim_speaker.hpp"
+#include "console/key_text.hpp"
+#include "console/platform.hpp"
+#include "console/sim_speaker.hpp"
 
 namespace zelvoria {
 

@@ -1,4 +1,4 @@
-#include "palette.hpp"
+#include "console/terminal/palette.hpp"
 
 #include <array>
 
@@ -28,16 +28,16 @@ constexpr std::array<PaletteEntry, 16> kPalette{{
 
 TerminalColor ColorIn(ColorMode mode, const PaletteEntry& entry) {
     switch (mode) {
-    case ColorMode::kDirect:
+    case ColorMode::Direct:
         // Direct-colour terminals read values below 8 as the theme's ANSI colours: black is
         // sent as the nearest value above them, which no eye tells from black.
         return {static_cast<int>(entry.rgb < 8 ? 8 : entry.rgb), false};
-    case ColorMode::kXterm256:
+    case ColorMode::Xterm256:
         return {entry.xterm256, false};
-    case ColorMode::kAnsi16:
+    case ColorMode::Ansi16:
         return {entry.ansi + (entry.bright ? 8 : 0), false};
-    case ColorMode::kAnsi8:
-    case ColorMode::kMonochrome:
+    case ColorMode::Ansi8:
+    case ColorMode::Monochrome:
         return {entry.ansi, entry.bright};
     }
     return {};
@@ -46,11 +46,11 @@ TerminalColor ColorIn(ColorMode mode, const PaletteEntry& entry) {
 }  // namespace
 
 ColorMode ColorModeFor(bool hasColors, int colors, bool directRgb) {
-    if (!hasColors || colors < 8) return ColorMode::kMonochrome;
-    if (directRgb && colors >= 0x1000000) return ColorMode::kDirect;
-    if (colors >= 256) return ColorMode::kXterm256;
-    if (colors >= 16) return ColorMode::kAnsi16;
-    return ColorMode::kAnsi8;
+    if (!hasColors || colors < 8) return ColorMode::Monochrome;
+    if (directRgb && colors >= 0x1000000) return ColorMode::Direct;
+    if (colors >= 256) return ColorMode::Xterm256;
+    if (colors >= 16) return ColorMode::Ansi16;
+    return ColorMode::Ansi8;
 }
 
 const PaletteEntry& PaletteEntryOf(PcColor color) { return kPalette[static_cast<std::size_t>(Number(color))]; }

@@ -11,11 +11,11 @@
 namespace zelvoria {
 
 enum class ColorMode {
-    kMonochrome,  // no colours: bright as bold, a non-black background as reverse video
-    kAnsi8,       // 8 colours: bright foregrounds as bold
-    kAnsi16,      // 16 colours: bright foregrounds as colours 8 to 15
-    kXterm256,    // the xterm 256-colour palette
-    kDirect,      // colour numbers are 0xRRGGBB values
+    Monochrome,  // no colours: bright as bold, a non-black background as reverse video
+    Ansi8,       // 8 colours: bright foregrounds as bold
+    Ansi16,      // 16 colours: bright foregrounds as colours 8 to 15
+    Xterm256,    // the xterm 256-colour palette
+    Direct,      // colour numbers are 0xRRGGBB values
 };
 
 // The mode for a terminal that reports `colors` colours; `directRgb` when its description

@@ -1,4 +1,4 @@
-#include "terminal_platform.hpp"
+#include "console/terminal/terminal_platform.hpp"
 
 #include <poll.h>
 #include <sys/ioctl.h>
