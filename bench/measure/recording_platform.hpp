@@ -18,7 +18,7 @@ struct PlatformEvent {
     Kind kind;
     std::int64_t atNs;         // CLOCK_MONOTONIC
     std::int64_t deadlineNs;   // waitBegin: the deadline on CLOCK_MONOTONIC (-1 for none)
-    int blockCells;            // presentBegin: cells showing the full block glyph
+    int blockCells;            // PresentBegin: cells showing the full block glyph
 };
 
 class RecordingPlatform final : public Platform {

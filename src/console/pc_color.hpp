@@ -34,12 +34,11 @@ constexpr PcColor PcColorNumbered(int number) { return static_cast<PcColor>(numb
 
 // A foreground colour: a plain PcColor is steady, Blinking(color) blinks.
 struct Foreground {
-    constexpr Foreground(PcColor steady) : color(steady) {}  // NOLINT: a colour is a steady foreground
+    // Implicit, so a colour alone reads as its steady foreground at the call site.
+    constexpr Foreground(PcColor steady) : color(steady) {}
 
     PcColor color;
     bool blinking = false;
-
-    friend constexpr bool operator==(const Foreground&, const Foreground&) = default;
 };
 
 constexpr Foreground Blinking(PcColor color) {
