@@ -50,14 +50,14 @@ std::int64_t PauseTicks(int i) {
 
 std::int64_t LastDeadline(const std::vector<PlatformEvent>& events) {
     for (auto e = events.rbegin(); e != events.rend(); ++e) {
-        if (e->kind == Kind::waitBegin) return e->deadlineNs;
+        if (e->kind == Kind::WaitBegin) return e->deadlineNs;
     }
     return -1;
 }
 
 std::int64_t LastWaitEnd(const std::vector<PlatformEvent>& events) {
     for (auto e = events.rbegin(); e != events.rend(); ++e) {
-        if (e->kind == Kind::waitEnd) return e->atNs;
+        if (e->kind == Kind::WaitEnd) return e->atNs;
     }
     return -1;
 }
@@ -95,9 +95,9 @@ void MeasureReflex(Console& console, RecordingPlatform& recorder, int runs, std:
         const std::vector<PlatformEvent>& events = recorder.Events();
         for (std::size_t i = 0; i + 2 < events.size(); ++i) {
             const PlatformEvent& e = events[i];
-            if (e.kind == Kind::presentBegin && e.blockCells == kReflexBlockCells) {
+            if (e.kind == Kind::PresentBegin && e.blockCells == kReflexBlockCells) {
                 // The block's presentation must be followed by the clock reading, nothing between.
-                const bool inOrder = events[i + 1].kind == Kind::presentEnd && events[i + 2].kind == Kind::clockRead;
+                const bool inOrder = events[i + 1].kind == Kind::PresentEnd && events[i + 2].kind == Kind::ClockRead;
                 out << "visual " << inOrder << ' ' << events[i + 2].atNs - e.atNs << ' '
                     << events[i + 2].atNs - events[i + 1].atNs << '\n';
             }
@@ -107,14 +107,14 @@ void MeasureReflex(Console& console, RecordingPlatform& recorder, int runs, std:
         // The other tones (the warning sweep, the closing signal) come in runs and never just
         // before a clock reading that starts a wait for a key.
         for (std::size_t i = 0; i + 2 < events.size(); ++i) {
-            if (events[i].kind != Kind::toneScheduled) continue;
+            if (events[i].kind != Kind::ToneScheduled) continue;
             std::size_t reading = i + 1;
-            while (reading + 1 < events.size() && events[reading].kind == Kind::clockRead &&
-                   events[reading + 1].kind == Kind::clockRead) {
+            while (reading + 1 < events.size() && events[reading].kind == Kind::ClockRead &&
+                   events[reading + 1].kind == Kind::ClockRead) {
                 ++reading;
             }
-            if (reading > i && reading + 1 < events.size() && events[reading].kind == Kind::clockRead &&
-                events[reading + 1].kind == Kind::waitBegin && events[reading + 1].deadlineNs < 0) {
+            if (reading > i && reading + 1 < events.size() && events[reading].kind == Kind::ClockRead &&
+                events[reading + 1].kind == Kind::WaitBegin && events[reading + 1].deadlineNs < 0) {
                 out << "auditory 1 " << events[reading].atNs - events[i].atNs << '\n';
             }
         }

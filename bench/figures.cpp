@@ -108,13 +108,13 @@ std::vector<std::vector<double>> ReadNumbers(const std::string& path, const std:
 
 // ---- waiting for a key
 
-enum class IdleScreen { menu, chart, table };
+enum class IdleScreen { Menu, Chart, Table };
 
 const char* Name(IdleScreen screen) {
     switch (screen) {
-        case IdleScreen::menu: return "menu";
-        case IdleScreen::chart: return "eye chart";
-        case IdleScreen::table: return "results table";
+        case IdleScreen::Menu: return "menu";
+        case IdleScreen::Chart: return "eye chart";
+        case IdleScreen::Table: return "results table";
     }
     return "";
 }
@@ -136,8 +136,8 @@ IdleResult MeasureIdle(IdleScreen screen, const SoundSetting& sound, const Setti
         ProgramDriver program(ProgramOptions(sound));
         ReachNotice(program);
         NoticeToMenu(program);
-        if (screen == IdleScreen::chart) MenuToChart(program);
-        if (screen == IdleScreen::table) MenuToResultsTable(program, milliseconds(1200));
+        if (screen == IdleScreen::Chart) MenuToChart(program);
+        if (screen == IdleScreen::Table) MenuToResultsTable(program, milliseconds(1200));
         program.ReadUntilQuiet(milliseconds(300));
 
         const ProcessAccount before = ReadAccount(program.Pid());
@@ -328,17 +328,17 @@ void AddIdleRows(FigureTable& table, const std::vector<IdleResult>& results, Idl
     const Distribution runD = Summarise(run);
     const Distribution logicD = Summarise(logic);
     // Waiting at a screen costs next to nothing, with a sound device too: its stream is paused.
-    table.Add("CPU waiting for a key, utime+stime: " + where, cpuD, Unit::percent, "≤ 0.1 % of a core",
+    table.Add("CPU waiting for a key, utime+stime: " + where, cpuD, Unit::Percent, "≤ 0.1 % of a core",
               Met(cpuD.worst <= 0.1));
-    table.Add("CPU waiting for a key, run time of all threads: " + where, runD, Unit::percent,
+    table.Add("CPU waiting for a key, run time of all threads: " + where, runD, Unit::Percent,
               "≤ 0.1 % of a core", Met(runD.worst <= 0.1));
-    table.Add("wake-ups of the logic thread in " + span + ": " + where, logicD, Unit::count, "0",
+    table.Add("wake-ups of the logic thread in " + span + ": " + where, logicD, Unit::Count, "0",
               Met(logicD.worst == 0));
     const Distribution allD = Summarise(all);
-    table.Add("wake-ups of all threads in " + span + ": " + where, allD, Unit::count, "≤ 50 in 10 s",
+    table.Add("wake-ups of all threads in " + span + ": " + where, allD, Unit::Count, "≤ 50 in 10 s",
               Met(allD.worst * 10.0 <= 50.0 * settings.idleSeconds));
     const Distribution bytesD = Summarise(bytes);
-    table.Add("bytes written while waiting: " + where, bytesD, Unit::bytes, "0", Met(bytesD.worst == 0));
+    table.Add("bytes written while waiting: " + where, bytesD, Unit::Bytes, "0", Met(bytesD.worst == 0));
 }
 
 }  // namespace
@@ -353,7 +353,7 @@ int main(int argc, char** argv) {
         // Everything that only waits runs at once: the idle programs, and the pause probes (which
         // sleep between tick boundaries).
         std::fprintf(stderr, "figures: waiting for keys %d s, and pauses...\n", settings.idleSeconds);
-        const IdleScreen screens[] = {IdleScreen::menu, IdleScreen::chart, IdleScreen::table};
+        const IdleScreen screens[] = {IdleScreen::Menu, IdleScreen::Chart, IdleScreen::Table};
         std::vector<std::future<IdleResult>> idle;
         for (const SoundSetting& sound : sounds) {
             for (IdleScreen screen : screens) {
@@ -396,25 +396,25 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < returnedAt.size() && i < sentAt.size(); ++i) keyToReturn.push_back(returnedAt[i] - sentAt[i]);
         const Distribution keyReturn = Summarise(keyToReturn);
         table.Add("key written to WaitKey returning (console probe, real terminal platform)", keyReturn,
-                  Unit::microseconds, "median < 200 µs", Met(keyReturn.median < 200'000));
+                  Unit::Microseconds, "median < 200 µs", Met(keyReturn.median < 200'000));
         for (const SoundSetting& sound : sounds) {
             const Distribution answer = KeyToFirstOutput(sound, settings.programPresses);
             table.Add("key written to the first byte of the next screen (program, " + sound.name + ")", answer,
-                      Unit::microseconds, "bounds the above", "");
+                      Unit::Microseconds, "bounds the above", "");
         }
 
         std::fprintf(stderr, "figures: pauses and the reflex stimulus...\n");
         auto addPauses = [&](const std::vector<std::vector<double>>& rows, const std::string& slack) {
             const Distribution late = Summarise(Column(rows, 1));
-            table.Add("Delay return after its tick boundary, 1 to 36 ticks, " + slack, late, Unit::microseconds,
+            table.Add("Delay return after its tick boundary, 1 to 36 ticks, " + slack, late, Unit::Microseconds,
                       "never early; median < 50 µs, p99 < 200 µs",
                       Met(late.best >= 0 && late.median < 50'000 && late.p99 < 200'000));
-            table.Add("  of which the wait's own end, " + slack, Summarise(Column(rows, 2)), Unit::microseconds, "", "");
+            table.Add("  of which the wait's own end, " + slack, Summarise(Column(rows, 2)), Unit::Microseconds, "", "");
         };
         addPauses(pauses, "timer slack 1 ns (the program's)");
         addPauses(pausesDefaultSlack, "kernel default timer slack");
         table.Add("  the machine alone: a bare absolute clock_nanosleep to a tick boundary, slack 1 ns",
-                  Summarise(bareSleeps.get()), Unit::microseconds, "", "");
+                  Summarise(bareSleeps.get()), Unit::Microseconds, "", "");
 
         const std::string reflexFile = RunProbe(directory, "reflex", {"reflex", std::to_string(settings.reflexRuns)});
         const auto visual = ReadNumbers(reflexFile, "visual");
@@ -423,37 +423,37 @@ int main(int argc, char** argv) {
         const bool alwaysBefore = !inOrder.empty() && std::all_of(inOrder.begin(), inOrder.end(), [](double v) { return v == 1; });
         const Distribution fromStart = Summarise(Column(visual, 1));
         table.Add("reflex block: start of its write to the clock reading (" + std::string(alwaysBefore ? "always before" : "NOT always before") + ")",
-                  fromStart, Unit::microseconds, "always before; < 1 ms", Met(alwaysBefore && fromStart.worst < 1e6));
+                  fromStart, Unit::Microseconds, "always before; < 1 ms", Met(alwaysBefore && fromStart.worst < 1e6));
         table.Add("reflex block: last byte written to the clock reading", Summarise(Column(visual, 2)),
-                  Unit::microseconds, "", "");
-        table.Add("reflex tone: queued to the clock reading", Summarise(Column(auditory, 1)), Unit::microseconds, "", "");
+                  Unit::Microseconds, "", "");
+        table.Add("reflex tone: queued to the clock reading", Summarise(Column(auditory, 1)), Unit::Microseconds, "", "");
 
         std::fprintf(stderr, "figures: starts and bytes per screen...\n");
         for (const SoundSetting& sound : sounds) {
             const StartResult start = MeasureStarts(sound, settings.starts);
-            table.Add("start to the notice fully drawn (" + sound.name + ")", start.toNotice, Unit::milliseconds,
+            table.Add("start to the notice fully drawn (" + sound.name + ")", start.toNotice, Unit::Milliseconds,
                       "< 50 ms", Met(start.toNotice.worst < 50e6));
             table.Add("  of which start to the terminal's set-up, the first byte (" + sound.name + ")", start.toFirstByte,
-                      Unit::milliseconds, "", "");
+                      Unit::Milliseconds, "", "");
         }
         const ScreenBytes bytes = MeasureScreenBytes(sounds[0]);
-        table.AddValue("bytes: terminal set-up and the notice", bytes.notice, Unit::bytes);
-        table.AddValue("bytes: the menu (from the notice)", bytes.menu, Unit::bytes);
-        table.AddValue("bytes: a redraw of the unchanged menu (worst of 5)", bytes.unchangedRedraw, Unit::bytes, "0",
+        table.AddValue("bytes: terminal set-up and the notice", bytes.notice, Unit::Bytes);
+        table.AddValue("bytes: the menu (from the notice)", bytes.menu, Unit::Bytes);
+        table.AddValue("bytes: a redraw of the unchanged menu (worst of 5)", bytes.unchangedRedraw, Unit::Bytes, "0",
                        Met(bytes.unchangedRedraw == 0));
-        table.AddValue("bytes: the eye chart (from its instructions)", bytes.chart, Unit::bytes);
-        table.AddValue("bytes: the menu (from the eye chart)", bytes.chartToMenu, Unit::bytes);
+        table.AddValue("bytes: the eye chart (from its instructions)", bytes.chart, Unit::Bytes);
+        table.AddValue("bytes: the menu (from the eye chart)", bytes.chartToMenu, Unit::Bytes);
         const Distribution sweep = Summarise(bytes.sweepSteps);
-        table.Add("bytes: one hearing sweep step", sweep, Unit::bytes, "a few dozen", Met(sweep.worst <= 48));
+        table.Add("bytes: one hearing sweep step", sweep, Unit::Bytes, "a few dozen", Met(sweep.worst <= 48));
         const Distribution bar = Summarise(bytes.barGlyphs);
-        table.Add("bytes: one bar glyph of the results table", bar, Unit::bytes, "a few dozen",
+        table.Add("bytes: one bar glyph of the results table", bar, Unit::Bytes, "a few dozen",
                   Met(bar.count > 0 && bar.worst <= 48));
 
         for (std::size_t s = 0; s < sounds.size(); ++s) {
-            table.AddValue("peak resident memory, VmHWM (" + sounds[s].name + ")", peakKb[s], Unit::kilobytes);
+            table.AddValue("peak resident memory, VmHWM (" + sounds[s].name + ")", peakKb[s], Unit::Kilobytes);
         }
         table.AddValue("binary size (" + std::string(ZELVORIA_BENCH_PROGRAM).substr(std::string(ZELVORIA_BENCH_PROGRAM).rfind('/') + 1) + ")",
-                       FileBytes(ZELVORIA_BENCH_PROGRAM), Unit::bytes);
+                       FileBytes(ZELVORIA_BENCH_PROGRAM), Unit::Bytes);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "figures: %s\n", error.what());
         std::fputs(table.Markdown().c_str(), stdout);

@@ -120,23 +120,23 @@ int Measure(int stimuli, std::unique_ptr<Recorder> recorder, FrameNs frameNs) {
     FigureTable table;
     const std::string client = figures.client.empty() ? "none" : figures.client;
     table.AddNote("sound client: " + client + (figures.device.empty() ? "" : " (" + figures.device + ")"));
-    table.AddValue("a tone asked for at start: placed after", placedAfterMs * 1e6, Unit::milliseconds);
+    table.AddValue("a tone asked for at start: placed after", placedAfterMs * 1e6, Unit::Milliseconds);
     if (atStartHeard) {
-        table.AddValue("  its hold", static_cast<double>((*atStartHeard - atStart.start).Nanoseconds()), Unit::milliseconds);
+        table.AddValue("  its hold", static_cast<double>((*atStartHeard - atStart.start).Nanoseconds()), Unit::Milliseconds);
     }
-    table.Add("stimulus: delay held (start to heard)", Summarise(holdNs), Unit::milliseconds, "whole ticks", "");
-    table.Add("stimulus: onset in the sink against the clock start", Summarise(onsetNs), Unit::microseconds,
+    table.Add("stimulus: delay held (start to heard)", Summarise(holdNs), Unit::Milliseconds, "whole ticks", "");
+    table.Add("stimulus: onset in the sink against the clock start", Summarise(onsetNs), Unit::Microseconds,
               "0", "");
-    table.Add("  the same in millionths of a tick", Summarise(onsetTicks), Unit::count, "0", "");
+    table.Add("  the same in millionths of a tick", Summarise(onsetTicks), Unit::Count, "0", "");
     const double idleCpu = (after.cpuSeconds - before.cpuSeconds) / 10.0 * 100.0;
     const auto idleWakeups = static_cast<double>(after.allWakeups - before.allWakeups);
-    table.AddValue("idle with a device: processor", idleCpu, Unit::percent, "≤ 0.1 %", Met(idleCpu <= 0.1));
-    table.AddValue("idle with a device: wake-ups in 10 s, all threads", idleWakeups, Unit::count, "≤ 50",
+    table.AddValue("idle with a device: processor", idleCpu, Unit::Percent, "≤ 0.1 %", Met(idleCpu <= 0.1));
+    table.AddValue("idle with a device: wake-ups in 10 s, all threads", idleWakeups, Unit::Count, "≤ 50",
                    Met(idleWakeups <= 50));
-    table.AddValue("device open", figures.openMs * 1e6, Unit::milliseconds, "≤ 20 ms", Met(figures.openMs <= 20));
-    table.AddValue("device delay reported", figures.deviceDelayMs * 1e6, Unit::milliseconds);
-    table.AddValue("pauses between tones", static_cast<double>(figures.pauses), Unit::count);
-    table.AddValue("underflows", static_cast<double>(figures.underflows), Unit::count, "0", Met(figures.underflows == 0));
+    table.AddValue("device open", figures.openMs * 1e6, Unit::Milliseconds, "≤ 20 ms", Met(figures.openMs <= 20));
+    table.AddValue("device delay reported", figures.deviceDelayMs * 1e6, Unit::Milliseconds);
+    table.AddValue("pauses between tones", static_cast<double>(figures.pauses), Unit::Count);
+    table.AddValue("underflows", static_cast<double>(figures.underflows), Unit::Count, "0", Met(figures.underflows == 0));
     if (!output->ClosingLine().empty()) table.AddNote(output->ClosingLine());
     std::fputs(table.Markdown().c_str(), stdout);
     return 0;

@@ -7,12 +7,12 @@ namespace zelvoria::bench {
 std::string Format(double value, Unit unit) {
     char text[64];
     switch (unit) {
-        case Unit::microseconds: std::snprintf(text, sizeof text, "%.1f µs", value / 1e3); break;
-        case Unit::milliseconds: std::snprintf(text, sizeof text, "%.2f ms", value / 1e6); break;
-        case Unit::percent: std::snprintf(text, sizeof text, "%.3f %%", value); break;
-        case Unit::count: std::snprintf(text, sizeof text, "%.0f", value); break;
-        case Unit::bytes: std::snprintf(text, sizeof text, "%.0f B", value); break;
-        case Unit::kilobytes: std::snprintf(text, sizeof text, "%.0f kB", value); break;
+        case Unit::Microseconds: std::snprintf(text, sizeof text, "%.1f µs", value / 1e3); break;
+        case Unit::Milliseconds: std::snprintf(text, sizeof text, "%.2f ms", value / 1e6); break;
+        case Unit::Percent: std::snprintf(text, sizeof text, "%.3f %%", value); break;
+        case Unit::Count: std::snprintf(text, sizeof text, "%.0f", value); break;
+        case Unit::Bytes: std::snprintf(text, sizeof text, "%.0f B", value); break;
+        case Unit::Kilobytes: std::snprintf(text, sizeof text, "%.0f kB", value); break;
     }
     return text;
 }

@@ -9,7 +9,7 @@
 
 namespace zelvoria::bench {
 
-enum class Unit { microseconds, milliseconds, percent, count, bytes, kilobytes };
+enum class Unit { Microseconds, Milliseconds, Percent, Count, Bytes, Kilobytes };
 
 // `value` (in nanoseconds for the time units) in `unit`, with the unit's symbol.
 std::string Format(double value, Unit unit);

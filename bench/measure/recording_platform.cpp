@@ -26,7 +26,7 @@ std::int64_t RecordingPlatform::MonotonicNsOf(PitInstant t) const {
 }
 
 PitInstant RecordingPlatform::Now() {
-    Note(PlatformEvent::Kind::clockRead);
+    Note(PlatformEvent::Kind::ClockRead);
     return inner_.Now() + skipped_;
 }
 
@@ -35,23 +35,23 @@ void RecordingPlatform::Present(const Screen& screen) {
     for (int row = 1; row <= Screen::kRows; ++row) {
         for (int column = 1; column <= Screen::kColumns; ++column) blocks += screen.At(row, column).code == kFullBlock;
     }
-    Note(PlatformEvent::Kind::presentBegin, -1, blocks);
+    Note(PlatformEvent::Kind::PresentBegin, -1, blocks);
     inner_.Present(screen);
-    Note(PlatformEvent::Kind::presentEnd);
+    Note(PlatformEvent::Kind::PresentEnd);
 }
 
-void RecordingPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) {
+void RecordingPlatform::Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& keys) {
     const bool bounded = deadline != PitInstant::Never();
-    Note(PlatformEvent::Kind::waitBegin, bounded ? MonotonicNsOf(deadline - skipped_) : -1);
-    if (wakeOnKey && answerKeyWaits_) {
+    Note(PlatformEvent::Kind::WaitBegin, bounded ? MonotonicNsOf(deadline - skipped_) : -1);
+    if (until == WaitFor::KeyOrDeadline && answerKeyWaits_) {
         keys.Push(" ");
-    } else if (!wakeOnKey && fastForwardPauses_ && bounded) {
+    } else if (until == WaitFor::Deadline && fastForwardPauses_ && bounded) {
         // The inner clock is read directly: a clock reading of the routine's own is not noted here.
         skipped_ = skipped_ + std::max(PitDuration{}, deadline - (inner_.Now() + skipped_));
     } else {
-        inner_.Wait(bounded ? deadline - skipped_ : deadline, wakeOnKey, keys);
+        inner_.Wait(bounded ? deadline - skipped_ : deadline, until, keys);
     }
-    Note(PlatformEvent::Kind::waitEnd);
+    Note(PlatformEvent::Kind::WaitEnd);
 }
 
 }  // namespace zelvoria::bench

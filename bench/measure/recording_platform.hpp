@@ -14,11 +14,11 @@
 namespace zelvoria::bench {
 
 struct PlatformEvent {
-    enum class Kind { presentBegin, presentEnd, clockRead, toneScheduled, waitBegin, waitEnd };
+    enum class Kind { PresentBegin, PresentEnd, ClockRead, ToneScheduled, WaitBegin, WaitEnd };
     Kind kind;
     std::int64_t atNs;         // CLOCK_MONOTONIC
     std::int64_t deadlineNs;   // waitBegin: the deadline on CLOCK_MONOTONIC (-1 for none)
-    int blockCells;            // presentBegin: cells showing the full block glyph
+    int blockCells;            // PresentBegin: cells showing the full block glyph
 };
 
 class RecordingPlatform final : public Platform {
@@ -38,7 +38,7 @@ public:
     PitDuration SinceMidnightAtZero() override { return inner_.SinceMidnightAtZero(); }
     void Present(const Screen& screen) override;
     void Poll(KeyboardBuffer& keys) override { inner_.Poll(keys); }
-    void Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) override;
+    void Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& keys) override;
 
     // A silent sound output that notes each tone queued among the events.
     ToneSink& Sound() { return sound_; }
@@ -47,7 +47,7 @@ private:
     class NotingSink final : public ToneSink {
     public:
         explicit NotingSink(RecordingPlatform& owner) : owner_(owner) {}
-        void ToneScheduled(const ScheduledTone&) override { owner_.Note(PlatformEvent::Kind::toneScheduled); }
+        void ToneScheduled(const ScheduledTone&) override { owner_.Note(PlatformEvent::Kind::ToneScheduled); }
         std::optional<PitInstant> HeardAt(const ScheduledTone& tone) override { return tone.start; }
 
     private:

@@ -342,7 +342,7 @@ TEST(PipeWirePath, AToneTrialAnsweredRAfterItIsHeardReadsWhatABlockTrialReads) {
             // The stimulus just after a tick boundary, as the reflex test's pause ends.
             const PitInstant boundary = ticks.NthChangeAfter(clock.Now(), 1);
             KeyboardBuffer noKeys;
-            platform.Wait(boundary, false, noKeys);
+            platform.Wait(boundary, WaitFor::Deadline, noKeys);
             const std::size_t fromFrame = recorder.Frames();
             const PitInstant queuedFrom = clock.Now();
             console.Tone(1000, 1);

@@ -259,12 +259,12 @@ TEST(PulsePath, AToneTrialReadsTheTicksOfTheAnswerAfterTheToneIsHeard) {
         SCOPED_TRACE(testing::Message() << "answer " << r << " ticks after the tone is heard");
         // Just after the next tick boundary, as the reflex test's pause ends.
         const std::int64_t nextTick = (clock.Now().count / kPitPerTick + 2) * kPitPerTick;
-        platform.Wait(PitInstant{nextTick} + PitDuration::FromNanoseconds(200'000), false, keys);
+        platform.Wait(PitInstant{nextTick} + PitDuration::FromNanoseconds(200'000), WaitFor::Deadline, keys);
         console.Tone(1000.0f, 1.0f);
         const float start = console.TimerSeconds();
         const PitInstant toneHeard = *output->HeardAt(noted.tones.back());
         heard.push_back(toneHeard);
-        platform.Wait(toneHeard + PitDuration{static_cast<std::int64_t>(r * kPitPerTick)}, false, keys);
+        platform.Wait(toneHeard + PitDuration{static_cast<std::int64_t>(r * kPitPerTick)}, WaitFor::Deadline, keys);
         const float answered = console.TimerSeconds();
         EXPECT_EQ(std::lround((answered - start) * kTicksPerSecond), static_cast<long>(std::floor(r)));
     }

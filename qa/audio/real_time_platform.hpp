@@ -18,7 +18,7 @@ public:
     PitDuration SinceMidnightAtZero() override { return clock_.SinceMidnightAtZero(); }
     void Present(const Screen&) override {}
     void Poll(KeyboardBuffer&) override {}
-    void Wait(PitInstant deadline, bool, KeyboardBuffer&) override {
+    void Wait(PitInstant deadline, WaitFor, KeyboardBuffer&) override {
         const std::int64_t waitNs = clock_.NanosecondsUntil(deadline);
         if (waitNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(waitNs));
     }

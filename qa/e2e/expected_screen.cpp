@@ -12,19 +12,22 @@ std::string Glyph(char32_t glyph) {
     return "'" + EncodeUtf8(std::u32string(1, glyph)) + "'";
 }
 
-std::string Colour(int pcColour) {
-    return std::to_string(pcColour) + " " + PcColorName(pcColour);
+std::string Colour(PcColor colour) {
+    return std::to_string(Number(colour)) + " " + std::string(PcColorName(colour));
 }
 
 std::string Colour(Rgb shown) {
     return RgbText(shown) + "=" + Colour(NearestPcColor(shown));
 }
 
+// A bright background shows as its dark form, 8 less.
+PcColor AsBackground(PcColor colour) { return PcColorNumbered(Number(colour) & 7); }
+
 }  // namespace
 
 ExpectedScreen::RowWriter& ExpectedScreen::RowWriter::Text(std::string_view utf8,
-                                                           int foreground, int background) {
-    const ExpectedCell pen{U' ', foreground % 16, background % 8, foreground >= 16};
+                                                           PcColor foreground, PcColor background) {
+    const ExpectedCell pen{U' ', foreground, AsBackground(background), false};
     for (char32_t glyph : DecodeUtf8(utf8)) {
         ExpectedCell& cell = screen_.Cell(row_, column_++);
         cell = pen;
@@ -33,13 +36,13 @@ ExpectedScreen::RowWriter& ExpectedScreen::RowWriter::Text(std::string_view utf8
     return *this;
 }
 
-ExpectedScreen::RowWriter& ExpectedScreen::RowWriter::Spaces(int count, int foreground,
-                                                             int background) {
+ExpectedScreen::RowWriter& ExpectedScreen::RowWriter::Spaces(int count, PcColor foreground,
+                                                             PcColor background) {
     return Text(std::string(static_cast<std::size_t>(count), ' '), foreground, background);
 }
 
-ExpectedScreen::ExpectedScreen(int background)
-    : cells_(kRows * kColumns, ExpectedCell{U' ', 7, background}) {}
+ExpectedScreen::ExpectedScreen(PcColor background)
+    : cells_(kRows * kColumns, ExpectedCell{U' ', PcColor::LightGrey, background}) {}
 
 ExpectedCell& ExpectedScreen::Cell(int row, int column) {
     if (row < 1 || row > kRows || column < 1 || column > kColumns) {

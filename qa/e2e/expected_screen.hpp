@@ -6,14 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "pc_colors.hpp"
 #include "vterm_screen.hpp"
 
 namespace zelvoria::e2e {
 
 struct ExpectedCell {
     char32_t glyph = U' ';
-    int foreground = 7;  // PC colour; not compared on blank cells, where it cannot be seen
-    int background = 0;
+    PcColor foreground = PcColor::LightGrey;  // not compared on blank cells, where it cannot be seen
+    PcColor background = PcColor::Black;
     bool blink = false;
 };
 
@@ -25,9 +26,9 @@ public:
     class RowWriter {
     public:
         // The text's characters at the next columns, in these colours, given as the program sets
-        // them: foreground 16 to 31 blinks, background 8 to 15 shows as 8 less.
-        RowWriter& Text(std::string_view utf8, int foreground, int background = 0);
-        RowWriter& Spaces(int count, int foreground, int background = 0);
+        // them: a bright background shows as 8 less.
+        RowWriter& Text(std::string_view utf8, PcColor foreground, PcColor background = PcColor::Black);
+        RowWriter& Spaces(int count, PcColor foreground, PcColor background = PcColor::Black);
 
     private:
         friend class ExpectedScreen;
@@ -38,7 +39,7 @@ public:
     };
 
     // A cleared screen: blanks on the given background.
-    explicit ExpectedScreen(int background = 0);
+    explicit ExpectedScreen(PcColor background = PcColor::Black);
 
     // Writes a row from column 1 on.
     RowWriter Row(int row) { return RowWriter(*this, row); }

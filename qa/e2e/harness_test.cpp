@@ -36,8 +36,8 @@ TEST(Harness, NearestPaletteEntriesClassifyAsTheirPcColours) {
     for (int pc = 0; pc < 16; ++pc) {
         const ScreenCell cell = run.Screen().CellAt(1, pc + 1);
         EXPECT_EQ(cell.glyph, U'X');
-        EXPECT_EQ(NearestPcColor(cell.foreground), pc) << RgbText(cell.foreground);
-        EXPECT_EQ(NearestPcColor(cell.background), pc) << RgbText(cell.background);
+        EXPECT_EQ(NearestPcColor(cell.foreground), PcColorNumbered(pc)) << RgbText(cell.foreground);
+        EXPECT_EQ(NearestPcColor(cell.background), PcColorNumbered(pc)) << RgbText(cell.background);
     }
 }
 

@@ -6,25 +6,14 @@ namespace zelvoria::e2e {
 
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kRed = 4;
-constexpr int kMagenta = 5;
-constexpr int kBrown = 6;
-constexpr int kLightGrey = 7;
-constexpr int kLightGreen = 10;
-constexpr int kLightCyan = 11;
-constexpr int kLightMagenta = 13;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
-
 struct TextRow {
     int row;
     const char* text;
 };
 
 template <std::size_t count>
-void WriteRows(ExpectedScreen& screen, const TextRow (&rows)[count], int foreground,
-               int background = kBlack) {
+void WriteRows(ExpectedScreen& screen, const TextRow (&rows)[count], PcColor foreground,
+               PcColor background = PcColor::Black) {
     for (const TextRow& row : rows) screen.Row(row.row).Text(row.text, foreground, background);
 }
 
@@ -37,22 +26,22 @@ std::string Repeated(std::string_view glyph, int count) {
 // Title box, frame and the prompt on row 9 of the hearing test screen.
 ExpectedScreen HearingFrame(std::string_view prompt) {
     ExpectedScreen screen;
-    screen.Row(3).Text("                           ╔════════════════════╗", kMagenta);
+    screen.Row(3).Text("                           ╔════════════════════╗", PcColor::Magenta);
     screen.Row(4)
-        .Text("                           ║", kMagenta)
-        .Text("  TEST DE AUDICION", kYellow)
-        .Text("  ║", kMagenta);
-    screen.Row(5).Text("                           ╚════════════════════╝", kMagenta);
-    screen.Row(9).Spaces(9, kWhite).Text(prompt, kWhite);
-    screen.Row(10).Text("█" + Repeated("▄", 78) + "█", kBrown);
-    screen.Row(16).Text("█" + Repeated("▀", 78) + "█", kBrown);
+        .Text("                           ║", PcColor::Magenta)
+        .Text("  TEST DE AUDICION", PcColor::Yellow)
+        .Text("  ║", PcColor::Magenta);
+    screen.Row(5).Text("                           ╚════════════════════╝", PcColor::Magenta);
+    screen.Row(9).Spaces(9, PcColor::White).Text(prompt, PcColor::White);
+    screen.Row(10).Text("█" + Repeated("▄", 78) + "█", PcColor::Brown);
+    screen.Row(16).Text("█" + Repeated("▀", 78) + "█", PcColor::Brown);
     return screen;
 }
 
 // The sweep's bar goes on from row 12, 80 glyphs a row.
 void WriteSweepBar(ExpectedScreen& screen, int glyphs) {
     for (int row = 12; glyphs > 0; ++row, glyphs -= 80) {
-        screen.Row(row).Text(Repeated("▐", std::min(glyphs, 80)), kLightGreen);
+        screen.Row(row).Text(Repeated("▐", std::min(glyphs, 80)), PcColor::LightGreen);
     }
 }
 
@@ -62,14 +51,14 @@ std::string FreeNumber(int value) { return " " + std::to_string(value) + " "; }
 
 ExpectedScreen RefusalScreen() {
     ExpectedScreen screen;
-    screen.Row(10).Text("No hay ningún test realizado para poder ver resultados.", kYellow);
+    screen.Row(10).Text("No hay ningún test realizado para poder ver resultados.", PcColor::Yellow);
     return screen;
 }
 
 ExpectedScreen VisionInstructionsScreen() {
     ExpectedScreen screen;
-    screen.Row(3).Text("                             TEST DE VISION", kLightMagenta);
-    screen.Row(4).Text("                             ==============", kLightMagenta);
+    screen.Row(3).Text("                             TEST DE VISION", PcColor::LightMagenta);
+    screen.Row(4).Text("                             ==============", PcColor::LightMagenta);
     static constexpr TextRow kRows[] = {
         {6, "               Para probar su visión, colóquese  a una distancia"},
         {7, "            de unos 6 metros de la pantalla. Tápese un ojo con la"},
@@ -87,12 +76,12 @@ ExpectedScreen VisionInstructionsScreen() {
         {19, "            si es necesario."},
         {21, "               Pulse una tecla para comenzar el test..."},
     };
-    WriteRows(screen, kRows, kLightGrey);
+    WriteRows(screen, kRows, PcColor::LightGrey);
     return screen;
 }
 
 ExpectedScreen VisionChartScreen() {
-    ExpectedScreen screen(kLightGrey);
+    ExpectedScreen screen(PcColor::LightGrey);
     static constexpr TextRow kRows[] = {
         {2, "            \u00A0▐█████████     ▐████████▌     █████████▌     ██▌▐██ ██▌"},
         {3, "             ▐██▄▄▄▄▄▄▄     ▐██ ██ ██▌     ▄▄▄▄▄▄▄██▌     ██▌▐██ ██▌"},
@@ -109,17 +98,17 @@ ExpectedScreen VisionChartScreen() {
         {20, " 20/10                  U  ∩  ∩  U  U  ∩  U  ∩  ∩  U  ∩  U  "},
         {22, " 20/5                     n u n u n n u n u u n n u u n n   "},
     };
-    WriteRows(screen, kRows, kBlack, kLightGrey);
+    WriteRows(screen, kRows, PcColor::Black, PcColor::LightGrey);
     screen.Row(24)
-        .Spaces(20, kBlack, kLightGrey)
-        .Text("* Pulse una tecla cuando haya finalizado *", kBlack, kLightGrey);
+        .Spaces(20, PcColor::Black, PcColor::LightGrey)
+        .Text("* Pulse una tecla cuando haya finalizado *", PcColor::Black, PcColor::LightGrey);
     return screen;
 }
 
 ExpectedScreen HearingInstructionsScreen() {
     ExpectedScreen screen;
-    screen.Row(1).Text("                           TEST DE AUDICION", kLightGreen);
-    screen.Row(2).Text("                           ================", kLightGreen);
+    screen.Row(1).Text("                           TEST DE AUDICION", PcColor::LightGreen);
+    screen.Row(2).Text("                           ================", PcColor::LightGreen);
     static constexpr TextRow kRows[] = {
         {4, "              Este test funciona de la siguiente forma:"},
         {6, "           Cuando pulse una tecla, comenzará a sonar un tono en"},
@@ -141,7 +130,7 @@ ExpectedScreen HearingInstructionsScreen() {
         {23, "        por segundo."},
         {24, "           Pulse una tecla para continuar..."},
     };
-    WriteRows(screen, kRows, kBrown);
+    WriteRows(screen, kRows, PcColor::Brown);
     return screen;
 }
 
@@ -159,17 +148,17 @@ ExpectedScreen HearingSweepScreen(int glyphs) {
 ExpectedScreen HearingResultScreen(int limitHz) {
     ExpectedScreen screen = HearingSweepScreen(limitHz / 100);
     screen.Row(18)
-        .Spaces(7, kMagenta)
-        .Text("     Su capacidad auditiva en sonidos agudos es ", kMagenta)
-        .Text(RatingOf(limitHz).shown, kYellow);
+        .Spaces(7, PcColor::Magenta)
+        .Text("     Su capacidad auditiva en sonidos agudos es ", PcColor::Magenta)
+        .Text(RatingOf(limitHz).shown, PcColor::Yellow);
     screen.Row(20)
-        .Spaces(7, kMagenta)
-        .Text("     Su umbral de audición es de", kMagenta)
-        .Text(FreeNumber(limitHz), kYellow)
-        .Text(" ciclos por segundo.", kMagenta);
+        .Spaces(7, PcColor::Magenta)
+        .Text("     Su umbral de audición es de", PcColor::Magenta)
+        .Text(FreeNumber(limitHz), PcColor::Yellow)
+        .Text(" ciclos por segundo.", PcColor::Magenta);
     screen.Row(22)
-        .Spaces(12, kWhite)
-        .Text("* Pulse una tecla para volver al menu de opciones. *", kWhite);
+        .Spaces(12, PcColor::White)
+        .Text("* Pulse una tecla para volver al menu de opciones. *", PcColor::White);
     return screen;
 }
 
@@ -183,39 +172,39 @@ HearingRating RatingOf(int limitHz) {
 
 ExpectedScreen ResultsTableScreen(const ResultsShown& results) {
     ExpectedScreen screen;
-    screen.Row(1).Text("╔═══════════════════════╗", kMagenta);
+    screen.Row(1).Text("╔═══════════════════════╗", PcColor::Magenta);
     screen.Row(2)
-        .Text("║", kMagenta)
-        .Text("  TABLA DE RESULTADOS", kYellow)
-        .Text("  ║", kMagenta);
-    screen.Row(3).Text("╚═══════════════════════╝", kMagenta);
+        .Text("║", PcColor::Magenta)
+        .Text("  TABLA DE RESULTADOS", PcColor::Yellow)
+        .Text("  ║", PcColor::Magenta);
+    screen.Row(3).Text("╚═══════════════════════╝", PcColor::Magenta);
     screen.Row(5).Text("Se muestran los resultados de los dos últimos tests realizados.",
-                       kLightGrey);
-    screen.Row(7).Text("                             [ TEST DE AUDICION ]", kLightCyan);
+                       PcColor::LightGrey);
+    screen.Row(7).Text("                             [ TEST DE AUDICION ]", PcColor::LightCyan);
     screen.Row(9).Text(
-        "0     3000      6000      9000     12000     15000     18000     21000     24000", kRed);
+        "0     3000      6000      9000     12000     15000     18000     21000     24000", PcColor::Red);
     screen.Row(10).Text(
-        "├────────┼─────────┼─────────┼─────────┼─────────┼─────────┼─────────┼─────────┤", kRed);
-    screen.Row(11).Text(Repeated("▒", results.limitHz / 300), kYellow);
+        "├────────┼─────────┼─────────┼─────────┼─────────┼─────────┼─────────┼─────────┤", PcColor::Red);
+    screen.Row(11).Text(Repeated("▒", results.limitHz / 300), PcColor::Yellow);
     screen.Row(13)
-        .Text("Su límite superior de audición es de ", kMagenta)
-        .Text(FreeNumber(results.limitHz), kYellow)
-        .Text(" ciclos.", kMagenta);
+        .Text("Su límite superior de audición es de ", PcColor::Magenta)
+        .Text(FreeNumber(results.limitHz), PcColor::Yellow)
+        .Text(" ciclos.", PcColor::Magenta);
     screen.Row(14)
-        .Text("Dicho límite se evalúa como:          ", kMagenta)
-        .Text(results.rating, kYellow);
+        .Text("Dicho límite se evalúa como:          ", PcColor::Magenta)
+        .Text(results.rating, PcColor::Yellow);
     screen.Row(16).Text("              El gráfico le indica hasta donde llegó en el test.",
-                        kLightGrey);
-    screen.Row(18).Text("                             [ TEST DE REFLEJOS ]", kLightCyan);
+                        PcColor::LightGrey);
+    screen.Row(18).Text("                             [ TEST DE REFLEJOS ]", PcColor::LightCyan);
     screen.Row(20)
-        .Text("Promedio de respuesta a estimulos visuales : ", kMagenta)
-        .Text(results.visualAverage, kLightGreen)
-        .Text(" segundos.", kMagenta);
+        .Text("Promedio de respuesta a estimulos visuales : ", PcColor::Magenta)
+        .Text(results.visualAverage, PcColor::LightGreen)
+        .Text(" segundos.", PcColor::Magenta);
     screen.Row(21)
-        .Text("Promedio de respuesta a estimulos auditivos: ", kMagenta)
-        .Text(results.auditoryAverage, kLightGreen)
-        .Text(" segundos.", kMagenta);
-    screen.Row(23).Text("Pulse una tecla para volver al menú de opciones...", kWhite);
+        .Text("Promedio de respuesta a estimulos auditivos: ", PcColor::Magenta)
+        .Text(results.auditoryAverage, PcColor::LightGreen)
+        .Text(" segundos.", PcColor::Magenta);
+    screen.Row(23).Text("Pulse una tecla para volver al menú de opciones...", PcColor::White);
     return screen;
 }
 

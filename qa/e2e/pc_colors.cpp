@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <limits>
+#include <string>
 
 namespace zelvoria::e2e {
 
-int NearestPcColor(Rgb colour) {
+PcColor NearestPcColor(Rgb colour) {
     int best = 0;
     int bestDistance = std::numeric_limits<int>::max();
     for (int index = 0; index < static_cast<int>(kPcPalette.size()); ++index) {
@@ -19,22 +20,13 @@ int NearestPcColor(Rgb colour) {
             best = index;
         }
     }
-    return best;
+    return static_cast<PcColor>(best);
 }
 
 std::string RgbText(Rgb colour) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.red, colour.green, colour.blue);
     return text;
-}
-
-const char* PcColorName(int pcColour) {
-    static constexpr const char* kNames[16] = {
-        "black",     "blue",       "green",      "cyan",      "red",          "magenta",
-        "brown",     "light grey", "dark grey",  "light blue", "light green", "light cyan",
-        "light red", "light magenta", "yellow", "white",
-    };
-    return pcColour >= 0 && pcColour < 16 ? kNames[pcColour] : "?";
 }
 
 }  // namespace zelvoria::e2e

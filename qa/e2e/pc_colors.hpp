@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+// The program's own colour names: a header alone, with nothing of the program behind it.
+#include "../../src/console/pc_color.hpp"
+
 namespace zelvoria::e2e {
 
 struct Rgb {
@@ -27,12 +30,10 @@ inline constexpr std::array<Rgb, 16> kPcPalette{{
 }};
 
 // The PC colour closest to the given one (squared distance in RGB).
-int NearestPcColor(Rgb colour);
+PcColor NearestPcColor(Rgb colour);
 
 // "#RRGGBB", for failure messages.
 std::string RgbText(Rgb colour);
 
-// The English name of a PC colour, for failure messages.
-const char* PcColorName(int pcColour);
 
 }  // namespace zelvoria::e2e

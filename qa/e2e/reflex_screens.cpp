@@ -2,18 +2,10 @@
 
 namespace zelvoria::e2e {
 
-namespace {
-
-constexpr int kMagenta = 5;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
-
-}  // namespace
-
 ExpectedScreen ReflexInstructionsScreen() {
     ExpectedScreen screen;
-    screen.Row(3).Text("                           TEST DE REFLEJOS", kYellow);
-    screen.Row(4).Text("                           ================", kYellow);
+    screen.Row(3).Text("                           TEST DE REFLEJOS", PcColor::Yellow);
+    screen.Row(4).Text("                           ================", PcColor::Yellow);
     struct TextRow {
         int row;
         const char* text;
@@ -36,71 +28,71 @@ ExpectedScreen ReflexInstructionsScreen() {
         {22, "      mente sin ningún orden. Deberá estar, pues, atento a los dos."},
         {24, "                  Pulse para continuar..."},
     };
-    for (const TextRow& row : kRows) screen.Row(row.row).Text(row.text, kMagenta);
+    for (const TextRow& row : kRows) screen.Row(row.row).Text(row.text, PcColor::Magenta);
     return screen;
 }
 
 ExpectedScreen ReflexStartScreen() {
     ExpectedScreen screen;
-    screen.Row(5).Text("         Pulse cualquier tecla para comenzar el test...", kWhite);
+    screen.Row(5).Text("         Pulse cualquier tecla para comenzar el test...", PcColor::White);
     return screen;
 }
 
 ExpectedScreen ReadyScreen() {
     ExpectedScreen screen;
-    screen.Row(10).Spaces(29, kWhite).Text("¿ PREPARADO ?", kWhite);
+    screen.Row(10).Spaces(29, PcColor::White).Text("¿ PREPARADO ?", PcColor::White);
     return screen;
 }
 
 ExpectedScreen StimulusBlockScreen(int row, int column) {
     ExpectedScreen screen;
-    screen.Row(row).Spaces(column - 1, kWhite).Text("███████", kWhite);
+    screen.Row(row).Spaces(column - 1, PcColor::White).Text("███████", PcColor::White);
     return screen;
 }
 
 ExpectedScreen TrialTimeScreen(std::string_view seconds) {
     ExpectedScreen screen;
-    screen.Row(10).Spaces(29, kMagenta).Text(seconds, kMagenta).Text(" segundos", kMagenta);
+    screen.Row(10).Spaces(29, PcColor::Magenta).Text(seconds, PcColor::Magenta).Text(" segundos", PcColor::Magenta);
     return screen;
 }
 
 ExpectedScreen WarningScreen() {
     ExpectedScreen screen;
     screen.Row(10)
-        .Spaces(9, kWhite)
-        .Text(" No haga trampa...  Ha pulsado la tecla antes de tiempo.", kWhite);
+        .Spaces(9, PcColor::White)
+        .Text(" No haga trampa...  Ha pulsado la tecla antes de tiempo.", PcColor::White);
     return screen;
 }
 
 ExpectedScreen CancelScreen() {
     ExpectedScreen screen;
-    screen.Row(5).Text("   Ha pulsado demasiadas veces la tecla antes de tiempo.", kWhite);
-    screen.Row(6).Text("Los resultados del test serán incorrectos. Procure no pulsar", kWhite);
-    screen.Row(7).Text("la tecla hasta que escuche el sonido o vea el caracter en la", kWhite);
-    screen.Row(8).Text("pantalla.", kWhite);
-    screen.Row(10).Text("   Test anulado.", kWhite);
-    screen.Row(12).Text("        Pulse para volver al menú...", kWhite);
+    screen.Row(5).Text("   Ha pulsado demasiadas veces la tecla antes de tiempo.", PcColor::White);
+    screen.Row(6).Text("Los resultados del test serán incorrectos. Procure no pulsar", PcColor::White);
+    screen.Row(7).Text("la tecla hasta que escuche el sonido o vea el caracter en la", PcColor::White);
+    screen.Row(8).Text("pantalla.", PcColor::White);
+    screen.Row(10).Text("   Test anulado.", PcColor::White);
+    screen.Row(12).Text("        Pulse para volver al menú...", PcColor::White);
     return screen;
 }
 
 ExpectedScreen ReflexSummaryScreen(std::string_view auditoryAverage,
                                    std::string_view visualAverage) {
     ExpectedScreen screen;
-    screen.Row(4).Text("                       ╔══════════════════╗", kMagenta);
+    screen.Row(4).Text("                       ╔══════════════════╗", PcColor::Magenta);
     screen.Row(5)
-        .Text("                       ║", kMagenta)
-        .Text(" TEST DE REFLEJOS", kYellow)
-        .Text(" ║", kMagenta);
-    screen.Row(6).Text("                       ╚══════════════════╝", kMagenta);
+        .Text("                       ║", PcColor::Magenta)
+        .Text(" TEST DE REFLEJOS", PcColor::Yellow)
+        .Text(" ║", PcColor::Magenta);
+    screen.Row(6).Text("                       ╚══════════════════╝", PcColor::Magenta);
     screen.Row(10)
-        .Text("Promedio de respuesta a estímulos auditivos: ", kMagenta)
-        .Text(auditoryAverage, kYellow)
-        .Text(" segundos", kYellow);
+        .Text("Promedio de respuesta a estímulos auditivos: ", PcColor::Magenta)
+        .Text(auditoryAverage, PcColor::Yellow)
+        .Text(" segundos", PcColor::Yellow);
     screen.Row(12)
-        .Text("Promedio de respuesta a estímulos visuales : ", kMagenta)
-        .Text(visualAverage, kYellow)
-        .Text(" segundos", kYellow);
-    screen.Row(15).Text("      Pulse una tecla para volver al menú de opciones...", kWhite);
+        .Text("Promedio de respuesta a estímulos visuales : ", PcColor::Magenta)
+        .Text(visualAverage, PcColor::Yellow)
+        .Text(" segundos", PcColor::Yellow);
+    screen.Row(15).Text("      Pulse una tecla para volver al menú de opciones...", PcColor::White);
     return screen;
 }
 

@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!input.empty()) {
         switch (take() % 5) {
         case 0: {
-            const int foreground = take() % 32;
-            screen.SetColor(foreground, take() % 16);
+            const zelvoria::Foreground foreground = zelvoria::ForegroundNumbered(take() % 32);
+            screen.SetColor(foreground, zelvoria::PcColorNumbered(take() % 16));
             break;
         }
         case 1: {
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(screen.CursorRow() >= 1 && screen.CursorRow() <= zelvoria::Screen::kRows);
         Require(screen.CursorColumn() >= 1 && screen.CursorColumn() <= zelvoria::Screen::kColumns);
         const zelvoria::Cell pen = screen.Pen();
-        Require(pen.foreground < 16 && pen.background < 8);
+        Require(zelvoria::Number(pen.foreground) < 16 && zelvoria::Number(pen.background) < 8);
         Require(screen.Version() >= version);
         version = screen.Version();
     }
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(!screen.RowText(row).empty());
         for (int column = 1; column <= zelvoria::Screen::kColumns; ++column) {
             const zelvoria::Cell& cell = screen.At(row, column);
-            Require(cell.foreground < 16 && cell.background < 8);
+            Require(zelvoria::Number(cell.foreground) < 16 && zelvoria::Number(cell.background) < 8);
         }
     }
     return 0;

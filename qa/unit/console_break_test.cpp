@@ -50,20 +50,20 @@ TEST_P(BreakDuring, EndsTheRunAtOnceWithStatus130) {
 }
 
 const BreakCase kBreakCases[] = {
-    {"KeyWait", [](Console& c) { c.AwaitKey(); }},
+    {"KeyWait", [](Console& console) { console.AwaitKey(); }},
     {"KeyReadsBetweenPauses",
-     [](Console& c) {
-         while (c.ReadKey().empty()) c.Delay(0.06f);
+     [](Console& console) {
+         while (console.ReadKey().empty()) console.Delay(0.06f);
      }},
-    {"Delay", [](Console& c) { c.Delay(5); }},
+    {"Delay", [](Console& console) { console.Delay(5); }},
     {"ToneAdmission",  // the fourth tone waits for the first to end, 100 ticks (5.5 s) on
-     [](Console& c) {
-         for (int i = 0; i < 4; ++i) c.Tone(440, 100);
+     [](Console& console) {
+         for (int i = 0; i < 4; ++i) console.Tone(440, 100);
      }},
     {"FinishingTones",
-     [](Console& c) {
-         c.Tone(440, 100);
-         c.FinishTones();
+     [](Console& console) {
+         console.Tone(440, 100);
+         console.FinishTones();
      }},
 };
 

@@ -41,7 +41,7 @@ std::string Repeat(std::string_view text, int times) {
 // Blank on black before `column`, then `runs`, then blank to the end of the row.
 ::testing::AssertionResult RowIsAt(const Screen& screen, int row, int column, std::initializer_list<qa::Run> runs) {
     for (int c = 1; c < column; ++c) {
-        if (screen.At(row, c).code != ' ' || screen.At(row, c).background != 0) {
+        if (screen.At(row, c).code != ' ' || screen.At(row, c).background != PcColor::Black) {
             return ::testing::AssertionFailure() << "row " << row << " column " << c << " should be blank\n  row: ["
                                                  << screen.RowText(row) << "]";
         }
@@ -127,12 +127,12 @@ struct HearingRun {
 // Rows 18, 20 and 22: the rating's shown word, the limit in the free numeric format, the prompt.
 void ExpectResultLines(const Screen& screen, const std::string& limitDigits, std::string_view shownWord) {
     EXPECT_TRUE(RowIsAt(screen, 18, 8,
-                        {{"     Su capacidad auditiva en sonidos agudos es ", 5, 0}, {shownWord, 14, 0}}));
+                        {{"     Su capacidad auditiva en sonidos agudos es ", PcColor::Magenta, PcColor::Black}, {shownWord, PcColor::Yellow, PcColor::Black}}));
     EXPECT_TRUE(RowIsAt(screen, 20, 8,
-                        {{"     Su umbral de audición es de", 5, 0},
-                         {" " + limitDigits + " ", 14, 0},
-                         {" ciclos por segundo.", 5, 0}}));
-    EXPECT_TRUE(RowIsAt(screen, 22, 13, {{"* Pulse una tecla para volver al menu de opciones. *", 15, 0}}));
+                        {{"     Su umbral de audición es de", PcColor::Magenta, PcColor::Black},
+                         {" " + limitDigits + " ", PcColor::Yellow, PcColor::Black},
+                         {" ciclos por segundo.", PcColor::Magenta, PcColor::Black}}));
+    EXPECT_TRUE(RowIsAt(screen, 22, 13, {{"* Pulse una tecla para volver al menu de opciones. *", PcColor::White, PcColor::Black}}));
 }
 
 TEST(HearingTest, TheBandEdgesAreShownAndStoredWithTheirWords) {
@@ -183,7 +183,7 @@ TEST(HearingTest, ASweepWithoutAKeyPlaysEveryStepAndFillsThreeRows) {
     User user;
     run.Run(user);
     const Screen& screen = user.result;
-    for (int row : {12, 13, 14}) EXPECT_TRUE(qa::RowIs(screen, row, {{Repeat("▐", 80), 10, 0}}));
+    for (int row : {12, 13, 14}) EXPECT_TRUE(qa::RowIs(screen, row, {{Repeat("▐", 80), PcColor::LightGreen, PcColor::Black}}));
     for (int row : {11, 15}) EXPECT_TRUE(qa::RowIsBlank(screen, row));
     ExpectResultLines(screen, "24100", "MUY ALTA.");
     EXPECT_EQ(run.results.hearingLimitHz, 24100.0f);
@@ -314,8 +314,8 @@ TEST(HearingTest, InstructionScreen) {
     user.stopAtStep = 10;
     run.Run(user);
     const Screen& screen = user.instructions;
-    EXPECT_TRUE(qa::RowIs(screen, 1, {{"                           TEST DE AUDICION", 10, 0}}));
-    EXPECT_TRUE(qa::RowIs(screen, 2, {{"                           ================", 10, 0}}));
+    EXPECT_TRUE(qa::RowIs(screen, 1, {{"                           TEST DE AUDICION", PcColor::LightGreen, PcColor::Black}}));
+    EXPECT_TRUE(qa::RowIs(screen, 2, {{"                           ================", PcColor::LightGreen, PcColor::Black}}));
     const std::string_view rows[] = {
         "",  // row 3
         "              Este test funciona de la siguiente forma:",
@@ -342,7 +342,7 @@ TEST(HearingTest, InstructionScreen) {
         "",                                               // row 25
     };
     for (int row = 3; row <= 25; ++row) {
-        EXPECT_TRUE(qa::RowIs(screen, row, {{rows[row - 3], 6, 0}}));
+        EXPECT_TRUE(qa::RowIs(screen, row, {{rows[row - 3], PcColor::Brown, PcColor::Black}}));
     }
     EXPECT_EQ(screen.CursorRow(), 24);
     EXPECT_EQ(screen.CursorColumn(), 45);
@@ -351,15 +351,15 @@ TEST(HearingTest, InstructionScreen) {
 // Rows 1 to 8 and 10 to 17 of the test screen, with `barGlyphs` glyphs of the bar from row 12.
 void ExpectTitleBoxAndFrame(const Screen& screen, int barGlyphs) {
     for (int row : {1, 2, 6, 7, 8, 11, 15, 17}) EXPECT_TRUE(qa::RowIsBlank(screen, row)) << row;
-    EXPECT_TRUE(qa::RowIs(screen, 3, {{"                           ╔════════════════════╗", 5, 0}}));
+    EXPECT_TRUE(qa::RowIs(screen, 3, {{"                           ╔════════════════════╗", PcColor::Magenta, PcColor::Black}}));
     EXPECT_TRUE(qa::RowIs(screen, 4,
-                          {{"                           ║", 5, 0}, {"  TEST DE AUDICION", 14, 0}, {"  ║", 5, 0}}));
-    EXPECT_TRUE(qa::RowIs(screen, 5, {{"                           ╚════════════════════╝", 5, 0}}));
-    EXPECT_TRUE(qa::RowIs(screen, 10, {{"█", 6, 0}, {Repeat("▄", 78), 6, 0}, {"█", 6, 0}}));
-    EXPECT_TRUE(qa::RowIs(screen, 16, {{"█", 6, 0}, {Repeat("▀", 78), 6, 0}, {"█", 6, 0}}));
+                          {{"                           ║", PcColor::Magenta, PcColor::Black}, {"  TEST DE AUDICION", PcColor::Yellow, PcColor::Black}, {"  ║", PcColor::Magenta, PcColor::Black}}));
+    EXPECT_TRUE(qa::RowIs(screen, 5, {{"                           ╚════════════════════╝", PcColor::Magenta, PcColor::Black}}));
+    EXPECT_TRUE(qa::RowIs(screen, 10, {{"█", PcColor::Brown, PcColor::Black}, {Repeat("▄", 78), PcColor::Brown, PcColor::Black}, {"█", PcColor::Brown, PcColor::Black}}));
+    EXPECT_TRUE(qa::RowIs(screen, 16, {{"█", PcColor::Brown, PcColor::Black}, {Repeat("▀", 78), PcColor::Brown, PcColor::Black}, {"█", PcColor::Brown, PcColor::Black}}));
     for (int row = 12; row <= 14; ++row) {
         const int onRow = std::clamp(barGlyphs - 80 * (row - 12), 0, 80);
-        EXPECT_TRUE(qa::RowIs(screen, row, {{Repeat("▐", onRow), 10, 0}}));
+        EXPECT_TRUE(qa::RowIs(screen, row, {{Repeat("▐", onRow), PcColor::LightGreen, PcColor::Black}}));
     }
 }
 
@@ -370,13 +370,13 @@ TEST(HearingTest, TestScreenStartPromptAndThePromptThatCoversIt) {
     run.Run(user);
 
     ExpectTitleBoxAndFrame(user.startPrompt, 0);
-    EXPECT_TRUE(RowIsAt(user.startPrompt, 9, 10, {{" Pulse una tecla para comenzar el test...", 15, 0}}));
+    EXPECT_TRUE(RowIsAt(user.startPrompt, 9, 10, {{" Pulse una tecla para comenzar el test...", PcColor::White, PcColor::Black}}));
     for (int row = 18; row <= 25; ++row) EXPECT_TRUE(qa::RowIsBlank(user.startPrompt, row)) << row;
 
     // At the first wait of the sweep (the Tone of step 4) the covering prompt and four glyphs show.
     ExpectTitleBoxAndFrame(user.firstSweepWait, 4);
     EXPECT_TRUE(RowIsAt(user.firstSweepWait, 9, 10,
-                        {{"* Pulse cualquier tecla cuando deje de percibir el sonido. *", 15, 0}}));
+                        {{"* Pulse cualquier tecla cuando deje de percibir el sonido. *", PcColor::White, PcColor::Black}}));
 }
 
 TEST(HearingTest, ResultScreen) {
@@ -386,7 +386,7 @@ TEST(HearingTest, ResultScreen) {
     run.Run(user);
     const Screen& screen = user.result;
     ExpectTitleBoxAndFrame(screen, 95);
-    EXPECT_TRUE(RowIsAt(screen, 9, 10, {{"* Pulse cualquier tecla cuando deje de percibir el sonido. *", 15, 0}}));
+    EXPECT_TRUE(RowIsAt(screen, 9, 10, {{"* Pulse cualquier tecla cuando deje de percibir el sonido. *", PcColor::White, PcColor::Black}}));
     ExpectResultLines(screen, "9500", "MUY BAJA.");
     for (int row : {19, 21, 23, 24, 25}) EXPECT_TRUE(qa::RowIsBlank(screen, row)) << row;
 }

@@ -126,7 +126,7 @@ public:
 
     void Run() {
         // As the menu leaves it.
-        console.SetColor(14, 0);
+        console.SetColor(PcColor::Yellow, PcColor::Black);
         ReflexTest(console, results);
     }
 
@@ -285,7 +285,7 @@ TEST(ReflexTest, FirstRunPresentsTheFixedSequenceWhateverThePrematurePresses) {
         if (!trial.visual) continue;
         // The block alone on the screen: seven full blocks in white on black.
         const Screen& screen = trial.stimulusScreen;
-        EXPECT_TRUE(RowIs(screen, trial.row, {{Spaces(trial.column - 1), 15, 0}, {"███████", 15, 0}}));
+        EXPECT_TRUE(RowIs(screen, trial.row, {{Spaces(trial.column - 1), PcColor::White, PcColor::Black}, {"███████", PcColor::White, PcColor::Black}}));
         for (int row = 1; row <= Screen::kRows; ++row) {
             if (row != trial.row) {
                 EXPECT_TRUE(RowIsBlank(screen, row));
@@ -335,7 +335,7 @@ TEST(ReflexTest, EachTimeIsMeasuredFromTheStimulusToTheKeyAndTheAveragesAreStore
     session.Run();
     ASSERT_EQ(session.trials.size(), 20u);
     for (const Trial& trial : session.trials) {
-        EXPECT_EQ(trial.timeRow, Spaces(29) + PictureNumberText(session.ClockReaction(trial)) + " segundos" + Spaces(35));
+        EXPECT_EQ(trial.timeRow, Spaces(29) + PictureNumberText(Picture::Seconds, session.ClockReaction(trial)) + " segundos" + Spaces(35));
     }
     const auto [visual, auditory] = ClockAverages(session);
     EXPECT_EQ(session.results.visualAverage, visual);
@@ -345,8 +345,8 @@ TEST(ReflexTest, EachTimeIsMeasuredFromTheStimulusToTheKeyAndTheAveragesAreStore
 
     // The summary shows the values stored.
     const Screen& summary = session.sim.Presented();
-    EXPECT_TRUE(CellsAre(summary, 10, 46, {{PictureNumberText(session.results.auditoryAverage), 14, 0}}));
-    EXPECT_TRUE(CellsAre(summary, 12, 46, {{PictureNumberText(session.results.visualAverage), 14, 0}}));
+    EXPECT_TRUE(CellsAre(summary, 10, 46, {{PictureNumberText(Picture::Seconds, session.results.auditoryAverage), PcColor::Yellow, PcColor::Black}}));
+    EXPECT_TRUE(CellsAre(summary, 12, 46, {{PictureNumberText(Picture::Seconds, session.results.visualAverage), PcColor::Yellow, PcColor::Black}}));
 }
 
 // A sound device heard tones whole ticks late; the clock reading after a tone waits until it is
@@ -366,7 +366,7 @@ TEST(ReflexTest, ToneTrialsReadAsBlockTrialsWhenTheDeviceHearsThemLate) {
             for (const Trial& trial : session.trials) {
                 SCOPED_TRACE(trial.visual ? "block" : "tone");
                 // The time shown is that of readings taken as the stimulus reached the user...
-                EXPECT_EQ(trial.timeRow, Spaces(29) + PictureNumberText(session.ClockReaction(trial)) + " segundos" + Spaces(35));
+                EXPECT_EQ(trial.timeRow, Spaces(29) + PictureNumberText(Picture::Seconds, session.ClockReaction(trial)) + " segundos" + Spaces(35));
                 // ...and they lie the whole ticks of the answer apart.
                 EXPECT_EQ(tickOf(trial.answerAt) - tickOf(trial.stimulusAt), static_cast<std::int64_t>(ticks));
             }
@@ -376,8 +376,8 @@ TEST(ReflexTest, ToneTrialsReadAsBlockTrialsWhenTheDeviceHearsThemLate) {
 
 void ExpectInstructions(const Screen& s) {
     for (int row : {1, 2, 5, 8, 10, 23, 25}) EXPECT_TRUE(RowIsBlank(s, row)) << row;
-    EXPECT_TRUE(RowIs(s, 3, {{"                           TEST DE REFLEJOS", 14, 0}}));
-    EXPECT_TRUE(RowIs(s, 4, {{"                           ================", 14, 0}}));
+    EXPECT_TRUE(RowIs(s, 3, {{"                           TEST DE REFLEJOS", PcColor::Yellow, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 4, {{"                           ================", PcColor::Yellow, PcColor::Black}}));
     const std::map<int, std::string_view> body = {
         {6, "         El propósito de este test es evaluar el tiempo medio de"},
         {7, "      respuesta a estímulos de tipo visual y auditivo."},
@@ -396,7 +396,7 @@ void ExpectInstructions(const Screen& s) {
         {22, "      mente sin ningún orden. Deberá estar, pues, atento a los dos."},
         {24, "                  Pulse para continuar..."},
     };
-    for (const auto& [row, text] : body) EXPECT_TRUE(RowIs(s, row, {{text, 5, 0}}));
+    for (const auto& [row, text] : body) EXPECT_TRUE(RowIs(s, row, {{text, PcColor::Magenta, PcColor::Black}}));
     EXPECT_EQ(s.CursorRow(), 24);
     EXPECT_EQ(s.CursorColumn(), 42);
 }
@@ -404,16 +404,16 @@ void ExpectInstructions(const Screen& s) {
 void ExpectSummary(const Screen& s, const RunResults& results) {
     for (int row : {1, 2, 3, 7, 8, 9, 11, 13, 14}) EXPECT_TRUE(RowIsBlank(s, row)) << row;
     for (int row = 16; row <= 25; ++row) EXPECT_TRUE(RowIsBlank(s, row)) << row;
-    EXPECT_TRUE(RowIs(s, 4, {{"                       ╔══════════════════╗", 5, 0}}));
-    EXPECT_TRUE(RowIs(s, 5, {{"                       ║", 5, 0}, {" TEST DE REFLEJOS", 14, 0}, {" ║", 5, 0}}));
-    EXPECT_TRUE(RowIs(s, 6, {{"                       ╚══════════════════╝", 5, 0}}));
-    EXPECT_TRUE(RowIs(s, 10, {{"Promedio de respuesta a estímulos auditivos: ", 5, 0},
-                              {PictureNumberText(results.auditoryAverage), 14, 0},
-                              {" segundos", 14, 0}}));
-    EXPECT_TRUE(RowIs(s, 12, {{"Promedio de respuesta a estímulos visuales : ", 5, 0},
-                              {PictureNumberText(results.visualAverage), 14, 0},
-                              {" segundos", 14, 0}}));
-    EXPECT_TRUE(RowIs(s, 15, {{"      Pulse una tecla para volver al menú de opciones...", 15, 0}}));
+    EXPECT_TRUE(RowIs(s, 4, {{"                       ╔══════════════════╗", PcColor::Magenta, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 5, {{"                       ║", PcColor::Magenta, PcColor::Black}, {" TEST DE REFLEJOS", PcColor::Yellow, PcColor::Black}, {" ║", PcColor::Magenta, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 6, {{"                       ╚══════════════════╝", PcColor::Magenta, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 10, {{"Promedio de respuesta a estímulos auditivos: ", PcColor::Magenta, PcColor::Black},
+                              {PictureNumberText(Picture::Seconds, results.auditoryAverage), PcColor::Yellow, PcColor::Black},
+                              {" segundos", PcColor::Yellow, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 12, {{"Promedio de respuesta a estímulos visuales : ", PcColor::Magenta, PcColor::Black},
+                              {PictureNumberText(Picture::Seconds, results.visualAverage), PcColor::Yellow, PcColor::Black},
+                              {" segundos", PcColor::Yellow, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 15, {{"      Pulse una tecla para volver al menú de opciones...", PcColor::White, PcColor::Black}}));
     EXPECT_EQ(s.CursorRow(), 15);
     EXPECT_EQ(s.CursorColumn(), 57);
 }
@@ -421,12 +421,12 @@ void ExpectSummary(const Screen& s, const RunResults& results) {
 void ExpectCancelScreen(const Screen& s) {
     for (int row : {1, 2, 3, 4, 9, 11}) EXPECT_TRUE(RowIsBlank(s, row)) << row;
     for (int row = 13; row <= 25; ++row) EXPECT_TRUE(RowIsBlank(s, row)) << row;
-    EXPECT_TRUE(RowIs(s, 5, {{"   Ha pulsado demasiadas veces la tecla antes de tiempo.", 15, 0}}));
-    EXPECT_TRUE(RowIs(s, 6, {{"Los resultados del test serán incorrectos. Procure no pulsar", 15, 0}}));
-    EXPECT_TRUE(RowIs(s, 7, {{"la tecla hasta que escuche el sonido o vea el caracter en la", 15, 0}}));
-    EXPECT_TRUE(RowIs(s, 8, {{"pantalla.", 15, 0}}));
-    EXPECT_TRUE(RowIs(s, 10, {{"   Test anulado.", 15, 0}}));
-    EXPECT_TRUE(RowIs(s, 12, {{"        Pulse para volver al menú...", 15, 0}}));
+    EXPECT_TRUE(RowIs(s, 5, {{"   Ha pulsado demasiadas veces la tecla antes de tiempo.", PcColor::White, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 6, {{"Los resultados del test serán incorrectos. Procure no pulsar", PcColor::White, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 7, {{"la tecla hasta que escuche el sonido o vea el caracter en la", PcColor::White, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 8, {{"pantalla.", PcColor::White, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 10, {{"   Test anulado.", PcColor::White, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 12, {{"        Pulse para volver al menú...", PcColor::White, PcColor::Black}}));
 }
 
 // Every row but `row` is blank.
@@ -448,22 +448,22 @@ TEST(ReflexTest, ScreensCellByCell) {
 
     const Screen& start = screens.at(Moment::Start);
     ExpectOnlyRow(start, 5);
-    EXPECT_TRUE(RowIs(start, 5, {{"         Pulse cualquier tecla para comenzar el test...", 15, 0}}));
+    EXPECT_TRUE(RowIs(start, 5, {{"         Pulse cualquier tecla para comenzar el test...", PcColor::White, PcColor::Black}}));
 
     const Screen& ready = screens.at(Moment::Ready);
     ExpectOnlyRow(ready, 10);
-    EXPECT_TRUE(RowIs(ready, 10, {{Spaces(29), 15, 0}, {"¿ PREPARADO ?", 15, 0}}));
+    EXPECT_TRUE(RowIs(ready, 10, {{Spaces(29), PcColor::White, PcColor::Black}, {"¿ PREPARADO ?", PcColor::White, PcColor::Black}}));
 
     const Screen& time = screens.at(Moment::TimeDisplay);
     ExpectOnlyRow(time, 10);
-    EXPECT_TRUE(RowIs(time, 10, {{Spaces(29), 15, 0},
-                                 {PictureNumberText(session.ClockReaction(session.trials[0])), 5, 0},
-                                 {" segundos", 5, 0}}));
+    EXPECT_TRUE(RowIs(time, 10, {{Spaces(29), PcColor::White, PcColor::Black},
+                                 {PictureNumberText(Picture::Seconds, session.ClockReaction(session.trials[0])), PcColor::Magenta, PcColor::Black},
+                                 {" segundos", PcColor::Magenta, PcColor::Black}}));
 
     const Screen& warning = screens.at(Moment::Warning);
     ExpectOnlyRow(warning, 10);
-    EXPECT_TRUE(RowIs(warning, 10, {{Spaces(9), 15, 0},
-                                    {" No haga trampa...  Ha pulsado la tecla antes de tiempo.", 15, 0}}));
+    EXPECT_TRUE(RowIs(warning, 10, {{Spaces(9), PcColor::White, PcColor::Black},
+                                    {" No haga trampa...  Ha pulsado la tecla antes de tiempo.", PcColor::White, PcColor::Black}}));
 
     ExpectSummary(screens.at(Moment::Summary), session.results);
 
@@ -589,7 +589,7 @@ TEST(ReflexTest, KindWithoutTrialsAveragesZero) {
         RunResults results;
         results.visualAverage = 9;
         results.auditoryAverage = 9;
-        console.SetColor(5, 0);  // as the last time display leaves it
+        console.SetColor(PcColor::Magenta, PcColor::Black);  // as the last time display leaves it
         sim.OnWait([](SimPlatform& s) {
             if (s.Presented().RowText(15).find("Pulse una tecla") != std::string::npos) s.Press(OrdinaryKey(' '));
         });
@@ -597,7 +597,7 @@ TEST(ReflexTest, KindWithoutTrialsAveragesZero) {
         EXPECT_EQ(results.visualAverage, c.visual);
         EXPECT_EQ(results.auditoryAverage, c.auditory);
         ExpectSummary(console.GetScreen(), results);
-        EXPECT_TRUE(CellsAre(console.GetScreen(), c.visual == 0 ? 12 : 10, 46, {{" 0.0000", 14, 0}}));
+        EXPECT_TRUE(CellsAre(console.GetScreen(), c.visual == 0 ? 12 : 10, 46, {{" 0.0000", PcColor::Yellow, PcColor::Black}}));
     }
 }
 

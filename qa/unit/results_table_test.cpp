@@ -28,7 +28,7 @@ struct TableRun {
     Console console{sim, sim.Speaker()};
 
     void Run(RunResults results) {
-        console.SetColor(14, 0);
+        console.SetColor(PcColor::Yellow, PcColor::Black);
         ResultsTable(console, results);
     }
 };
@@ -59,10 +59,10 @@ TEST(ResultsTable, RefusesWhileNeitherAHearingLimitNorAnAuditoryAverageIsStored)
         const Screen& s = run.console.GetScreen();
         for (int row = 1; row <= Screen::kRows; ++row) {
             if (row != 10) {
-                EXPECT_TRUE(RowIsBlankOn(s, row, 0)) << row;
+                EXPECT_TRUE(RowIsBlankOn(s, row, PcColor::Black)) << row;
             }
         }
-        EXPECT_TRUE(RowIs(s, 10, {{"No hay ningún test realizado para poder ver resultados.", 14, 0}}));
+        EXPECT_TRUE(RowIs(s, 10, {{"No hay ningún test realizado para poder ver resultados.", PcColor::Yellow, PcColor::Black}}));
         EXPECT_EQ(s.CursorRow(), 11);
         EXPECT_EQ(s.CursorColumn(), 1);
         // No key was awaited: the one typed meanwhile is left for the menu.
@@ -100,40 +100,40 @@ TEST(ResultsTable, ShowsTheStoredResults) {
         run.Run(c.results);
         const Screen& s = run.console.GetScreen();
 
-        EXPECT_TRUE(RowIs(s, 1, {{"╔═══════════════════════╗", 5, 0}}));
-        EXPECT_TRUE(RowIs(s, 2, {{"║", 5, 0}, {"  TABLA DE RESULTADOS", 14, 0}, {"  ║", 5, 0}}));
-        EXPECT_TRUE(RowIs(s, 3, {{"╚═══════════════════════╝", 5, 0}}));
-        EXPECT_TRUE(RowIs(s, 5, {{"Se muestran los resultados de los dos últimos tests realizados.", 7, 0}}));
-        EXPECT_TRUE(RowIs(s, 7, {{"                             [ TEST DE AUDICION ]", 11, 0}}));
-        EXPECT_TRUE(RowIs(s, 9, {{kScale, 4, 0}}));
-        EXPECT_TRUE(RowIs(s, 10, {{kRuler, 4, 0}}));
+        EXPECT_TRUE(RowIs(s, 1, {{"╔═══════════════════════╗", PcColor::Magenta, PcColor::Black}}));
+        EXPECT_TRUE(RowIs(s, 2, {{"║", PcColor::Magenta, PcColor::Black}, {"  TABLA DE RESULTADOS", PcColor::Yellow, PcColor::Black}, {"  ║", PcColor::Magenta, PcColor::Black}}));
+        EXPECT_TRUE(RowIs(s, 3, {{"╚═══════════════════════╝", PcColor::Magenta, PcColor::Black}}));
+        EXPECT_TRUE(RowIs(s, 5, {{"Se muestran los resultados de los dos últimos tests realizados.", PcColor::LightGrey, PcColor::Black}}));
+        EXPECT_TRUE(RowIs(s, 7, {{"                             [ TEST DE AUDICION ]", PcColor::LightCyan, PcColor::Black}}));
+        EXPECT_TRUE(RowIs(s, 9, {{kScale, PcColor::Red, PcColor::Black}}));
+        EXPECT_TRUE(RowIs(s, 10, {{kRuler, PcColor::Red, PcColor::Black}}));
         const std::string bar = Glyphs(c.glyphs);
-        EXPECT_TRUE(RowIs(s, 11, {{bar, 14, 0}}));
+        EXPECT_TRUE(RowIs(s, 11, {{bar, PcColor::Yellow, PcColor::Black}}));
 
         // A full bar ends row 11 by itself: everything below comes one row lower.
         const int shift = c.glyphs == 80 ? 1 : 0;
-        EXPECT_TRUE(RowIs(s, 13 + shift, {{"Su límite superior de audición es de ", 5, 0},
-                                          {c.limitText, 14, 0},
-                                          {" ciclos.", 5, 0}}));
-        EXPECT_TRUE(RowIs(s, 14 + shift, {{"Dicho límite se evalúa como:          ", 5, 0},
-                                          {c.results.hearingRating, 14, 0}}));
+        EXPECT_TRUE(RowIs(s, 13 + shift, {{"Su límite superior de audición es de ", PcColor::Magenta, PcColor::Black},
+                                          {c.limitText, PcColor::Yellow, PcColor::Black},
+                                          {" ciclos.", PcColor::Magenta, PcColor::Black}}));
+        EXPECT_TRUE(RowIs(s, 14 + shift, {{"Dicho límite se evalúa como:          ", PcColor::Magenta, PcColor::Black},
+                                          {c.results.hearingRating, PcColor::Yellow, PcColor::Black}}));
         EXPECT_TRUE(RowIs(s, 16 + shift,
-                          {{"              El gráfico le indica hasta donde llegó en el test.", 7, 0}}));
-        EXPECT_TRUE(RowIs(s, 18 + shift, {{"                             [ TEST DE REFLEJOS ]", 11, 0}}));
-        EXPECT_TRUE(RowIs(s, 20 + shift, {{"Promedio de respuesta a estimulos visuales : ", 5, 0},
-                                          {c.visualText, 10, 0},
-                                          {" segundos.", 5, 0}}));
-        EXPECT_TRUE(RowIs(s, 21 + shift, {{"Promedio de respuesta a estimulos auditivos: ", 5, 0},
-                                          {c.auditoryText, 10, 0},
-                                          {" segundos.", 5, 0}}));
-        EXPECT_TRUE(RowIs(s, 23 + shift, {{"Pulse una tecla para volver al menú de opciones...", 15, 0}}));
+                          {{"              El gráfico le indica hasta donde llegó en el test.", PcColor::LightGrey, PcColor::Black}}));
+        EXPECT_TRUE(RowIs(s, 18 + shift, {{"                             [ TEST DE REFLEJOS ]", PcColor::LightCyan, PcColor::Black}}));
+        EXPECT_TRUE(RowIs(s, 20 + shift, {{"Promedio de respuesta a estimulos visuales : ", PcColor::Magenta, PcColor::Black},
+                                          {c.visualText, PcColor::LightGreen, PcColor::Black},
+                                          {" segundos.", PcColor::Magenta, PcColor::Black}}));
+        EXPECT_TRUE(RowIs(s, 21 + shift, {{"Promedio de respuesta a estimulos auditivos: ", PcColor::Magenta, PcColor::Black},
+                                          {c.auditoryText, PcColor::LightGreen, PcColor::Black},
+                                          {" segundos.", PcColor::Magenta, PcColor::Black}}));
+        EXPECT_TRUE(RowIs(s, 23 + shift, {{"Pulse una tecla para volver al menú de opciones...", PcColor::White, PcColor::Black}}));
         EXPECT_EQ(s.CursorRow(), 23 + shift);
         EXPECT_EQ(s.CursorColumn(), 51);
 
         std::vector<int> blankRows = {4, 6, 8, 12, 15 + shift, 17 + shift, 19 + shift, 22 + shift, 25};
         if (shift == 1) blankRows.push_back(13);
         if (shift == 0) blankRows.push_back(24);
-        for (int row : blankRows) EXPECT_TRUE(RowIsBlankOn(s, row, 0)) << row;
+        for (int row : blankRows) EXPECT_TRUE(RowIsBlankOn(s, row, PcColor::Black)) << row;
 
         EXPECT_EQ(run.console.ReadKey(), "") << "the final wait takes the key";
         EXPECT_TRUE(run.sim.Tones().empty());
@@ -157,7 +157,7 @@ TEST(ResultsTable, TheBarGrowsOneGlyphPerClockTick) {
     });
     sim.Press(OrdinaryKey('x'));
     RunResults results{24100, "MUY ALTO", 0.25f, 0.25f};
-    console.SetColor(14, 0);
+    console.SetColor(PcColor::Yellow, PcColor::Black);
     ResultsTable(console, results);
 
     // Each pause is seen on the way in: the glyph just written is on the screen, and the pause

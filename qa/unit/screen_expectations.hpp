@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "console/cp437.hpp"
+#include "console/pc_color.hpp"
 #include "console/screen.hpp"
 
 namespace zelvoria::qa {
 
 struct Run {
     std::string_view text;  // UTF-8, code page 437 glyphs
-    int foreground;
-    int background;
+    PcColor foreground;
+    PcColor background;
 };
 
 // The cells from `column` on hold `runs` one after the other, glyphs and colours.
@@ -32,8 +33,9 @@ inline ::testing::AssertionResult CellsAre(const Screen& screen, int row, int co
             if (cell.code != code || cell.foreground != run.foreground || cell.background != run.background) {
                 return ::testing::AssertionFailure()
                        << "row " << row << " column " << column << ": expected code " << int(code) << " in "
-                       << run.foreground << " on " << run.background << ", found code " << int(cell.code)
-                       << " in " << int(cell.foreground) << " on " << int(cell.background) << "\n  row: ["
+                       << PcColorName(run.foreground) << " on " << PcColorName(run.background)
+                       << ", found code " << int(cell.code) << " in " << PcColorName(cell.foreground) << " on "
+                       << PcColorName(cell.background) << "\n  row: ["
                        << screen.RowText(row) << "]";
             }
             ++column;
@@ -59,12 +61,12 @@ inline ::testing::AssertionResult RowIs(const Screen& screen, int row, std::init
 inline ::testing::AssertionResult RowIsBlank(const Screen& screen, int row) { return RowIs(screen, row, {}); }
 
 // Every cell of the row is blank with background `background`.
-inline ::testing::AssertionResult RowIsBlankOn(const Screen& screen, int row, int background) {
+inline ::testing::AssertionResult RowIsBlankOn(const Screen& screen, int row, PcColor background) {
     for (int column = 1; column <= Screen::kColumns; ++column) {
         const Cell& cell = screen.At(row, column);
         if (cell.code != ' ' || cell.background != background) {
             return ::testing::AssertionFailure() << "row " << row << " column " << column << " is code "
-                                                 << int(cell.code) << " on " << int(cell.background);
+                                                 << int(cell.code) << " on " << PcColorName(cell.background);
         }
     }
     return ::testing::AssertionSuccess();

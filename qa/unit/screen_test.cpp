@@ -22,7 +22,7 @@ TEST(Screen, EightyCharactersThenNewLineLandTwoRowsDownLeavingTheRowBetweenUntou
     EXPECT_EQ(screen.CursorColumn(), 1);
     screen.NewLine();
     EXPECT_EQ(screen.CursorRow(), 3);
-    EXPECT_TRUE(qa::RowIs(screen, 2, {{"untouched", 7, 0}}));
+    EXPECT_TRUE(qa::RowIs(screen, 2, {{"untouched", PcColor::LightGrey, PcColor::Black}}));
 }
 
 TEST(Screen, CodesTenAndThirteenActAsLineEndsAndWriteNothing) {
@@ -43,11 +43,11 @@ TEST(Screen, TextThatWouldPassColumnEightyStartsOnTheNextRow) {
     screen.Locate(3, 75);
     Write(screen, "123456");  // would end at 80: stays
     EXPECT_EQ(screen.CursorRow(), 4);
-    EXPECT_TRUE(qa::CellsAre(screen, 3, 75, {{"123456", 7, 0}}));
+    EXPECT_TRUE(qa::CellsAre(screen, 3, 75, {{"123456", PcColor::LightGrey, PcColor::Black}}));
     screen.Locate(5, 76);
     Write(screen, "123456");  // would end at 81: moves first
     EXPECT_TRUE(qa::RowIsBlank(screen, 5));
-    EXPECT_TRUE(qa::RowIs(screen, 6, {{"123456", 7, 0}}));
+    EXPECT_TRUE(qa::RowIs(screen, 6, {{"123456", PcColor::LightGrey, PcColor::Black}}));
     EXPECT_EQ(screen.CursorColumn(), 7);
 }
 
@@ -58,15 +58,15 @@ TEST(Screen, LineEndsFromRowsTwentyFourAndTwentyFiveScrollRowsOneToTwentyFourOnl
             screen.Locate(row, 1);
             Write(screen, "row" + std::to_string(row));
         }
-        screen.SetColor(14, 1);
+        screen.SetColor(PcColor::Yellow, PcColor::Blue);
         screen.Locate(fromRow, 10);
         screen.NewLine();
         EXPECT_EQ(screen.CursorRow(), 24) << fromRow;
         EXPECT_EQ(screen.CursorColumn(), 1);
-        EXPECT_TRUE(qa::RowIs(screen, 1, {{"row2", 7, 0}}));
-        EXPECT_TRUE(qa::RowIs(screen, 23, {{"row24", 7, 0}}));
-        EXPECT_TRUE(qa::RowIsBlankOn(screen, 24, 1));
-        EXPECT_TRUE(qa::RowIs(screen, 25, {{"row25", 7, 0}}));
+        EXPECT_TRUE(qa::RowIs(screen, 1, {{"row2", PcColor::LightGrey, PcColor::Black}}));
+        EXPECT_TRUE(qa::RowIs(screen, 23, {{"row24", PcColor::LightGrey, PcColor::Black}}));
+        EXPECT_TRUE(qa::RowIsBlankOn(screen, 24, PcColor::Blue));
+        EXPECT_TRUE(qa::RowIs(screen, 25, {{"row25", PcColor::LightGrey, PcColor::Black}}));
     }
 }
 
@@ -75,27 +75,27 @@ TEST(Screen, WritingColumnEightyOfRowTwentyFourScrollsAtOnce) {
     screen.Locate(24, 80);
     Write(screen, "z");
     EXPECT_EQ(screen.CursorRow(), 24);
-    EXPECT_TRUE(qa::CellsAre(screen, 23, 80, {{"z", 7, 0}}));
+    EXPECT_TRUE(qa::CellsAre(screen, 23, 80, {{"z", PcColor::LightGrey, PcColor::Black}}));
 }
 
 TEST(Screen, ClearUsesTheColoursInForceAndHomesTheCursor) {
     Screen screen;
     screen.Locate(9, 9);
-    screen.SetColor(0, 7);
+    screen.SetColor(PcColor::Black, PcColor::LightGrey);
     screen.Clear();
     EXPECT_EQ(screen.CursorRow(), 1);
     EXPECT_EQ(screen.CursorColumn(), 1);
-    for (int row = 1; row <= 25; ++row) EXPECT_TRUE(qa::RowIsBlankOn(screen, row, 7));
+    for (int row = 1; row <= 25; ++row) EXPECT_TRUE(qa::RowIsBlankOn(screen, row, PcColor::LightGrey));
 }
 
 TEST(Screen, ForegroundsFromSixteenBlinkAndBrightBackgroundsShowDark) {
     Screen screen;
-    screen.SetColor(16 + 14, 12);
+    screen.SetColor(ForegroundNumbered(16 + 14), PcColorNumbered(12));
     Write(screen, "a");
     const Cell& cell = screen.At(1, 1);
-    EXPECT_EQ(cell.foreground, 14);
+    EXPECT_EQ(cell.foreground, PcColor::Yellow);
     EXPECT_TRUE(cell.blink);
-    EXPECT_EQ(cell.background, 4);
+    EXPECT_EQ(cell.background, PcColor::Red);
 }
 
 TEST(Screen, CodeTwoFiftyFiveIsKeptAsSuchAndShownAsNoBreakSpace) {

@@ -34,15 +34,15 @@ private:
 
 void ExpectNotice(const Screen& s) {
     for (int row = 1; row <= 6; ++row) EXPECT_TRUE(RowIsBlank(s, row));
-    EXPECT_TRUE(RowIs(s, 7, {{"                             * IMPORTANTE * ", 10, 0}}));
-    EXPECT_TRUE(RowIs(s, 8, {{"                             ==============", 10, 0}}));
+    EXPECT_TRUE(RowIs(s, 7, {{"                             * IMPORTANTE * ", PcColor::LightGreen, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 8, {{"                             ==============", PcColor::LightGreen, PcColor::Black}}));
     EXPECT_TRUE(RowIsBlank(s, 9));
-    EXPECT_TRUE(RowIs(s, 10, {{"               Estos tests no pretenden reemplazar sus regulares", 5, 0}}));
-    EXPECT_TRUE(RowIs(s, 11, {{"            visitas al Doctor. Sólo pueden  ser  usados de forma", 5, 0}}));
-    EXPECT_TRUE(RowIs(s, 12, {{"            orientativa y, en ningún  caso, pueden  sustituir el", 5, 0}}));
-    EXPECT_TRUE(RowIs(s, 13, {{"            diagnóstico del Médico.", 5, 0}}));
+    EXPECT_TRUE(RowIs(s, 10, {{"               Estos tests no pretenden reemplazar sus regulares", PcColor::Magenta, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 11, {{"            visitas al Doctor. Sólo pueden  ser  usados de forma", PcColor::Magenta, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 12, {{"            orientativa y, en ningún  caso, pueden  sustituir el", PcColor::Magenta, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 13, {{"            diagnóstico del Médico.", PcColor::Magenta, PcColor::Black}}));
     for (int row = 14; row <= 16; ++row) EXPECT_TRUE(RowIsBlank(s, row));
-    EXPECT_TRUE(RowIs(s, 17, {{"               Pulse una tecla para seguir...", 11, 0}}));
+    EXPECT_TRUE(RowIs(s, 17, {{"               Pulse una tecla para seguir...", PcColor::LightCyan, PcColor::Black}}));
     for (int row = 18; row <= 25; ++row) EXPECT_TRUE(RowIsBlank(s, row));
     EXPECT_EQ(s.CursorRow(), 18);
     EXPECT_EQ(s.CursorColumn(), 1);
@@ -51,24 +51,24 @@ void ExpectNotice(const Screen& s) {
 void ExpectMenu(const Screen& s) {
     constexpr const char* kEmpty = "                        ║                        ║";
     for (int row : {1, 2, 7, 8, 22, 23, 24, 25}) EXPECT_TRUE(RowIsBlank(s, row)) << row;
-    EXPECT_TRUE(RowIs(s, 3, {{"                             ╔══════════════╗", 10, 0}}));
-    EXPECT_TRUE(RowIs(s, 4, {{"                             ║", 10, 0}, {" * ZELVORIA *", 5, 0}, {" ║", 10, 0}}));
-    EXPECT_TRUE(RowIs(s, 5, {{"                             ╚══════════════╝", 10, 0}}));
-    EXPECT_TRUE(RowIs(s, 6, {{"                            Zelvoria Team 2026", 6, 0}}));
-    EXPECT_TRUE(RowIs(s, 9, {{"                        ╔════════════════════════╗", 14, 0}}));
-    EXPECT_TRUE(RowIs(s, 10, {{"                        ║ ", 14, 0}, {"       OPCIONES  ", 5, 0}, {"      ║", 14, 0}}));
-    EXPECT_TRUE(RowIs(s, 11, {{"                        ╟────────────────────────╢", 14, 0}}));
-    EXPECT_TRUE(RowIs(s, 12, {{"                        ║  1)", 14, 0}, {" Test de Reflejos.", 3, 0}, {"  ║", 14, 0}}));
-    EXPECT_TRUE(RowIs(s, 14, {{"                        ║  2)", 14, 0}, {" Test de Audición.", 3, 0}, {"  ║", 14, 0}}));
-    EXPECT_TRUE(RowIs(s, 16, {{"                        ║  3)", 14, 0}, {" Test de Visión.  ", 3, 0}, {"  ║", 14, 0}}));
-    EXPECT_TRUE(RowIs(s, 18, {{"                        ║  4)", 14, 0}, {" Resultados 1 y 2.", 3, 0}, {"  ║", 14, 0}}));
-    EXPECT_TRUE(RowIs(s, 20, {{"                        ║  0)", 14, 0}, {" Fin.            ", 10, 0}, {"   ║", 14, 0}}));
-    for (int row : {13, 15, 17, 19}) EXPECT_TRUE(RowIs(s, row, {{kEmpty, 14, 0}})) << row;
-    EXPECT_TRUE(RowIs(s, 21, {{"                        ╚════════════════════════╝", 14, 0}}));
+    EXPECT_TRUE(RowIs(s, 3, {{"                             ╔══════════════╗", PcColor::LightGreen, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 4, {{"                             ║", PcColor::LightGreen, PcColor::Black}, {" * ZELVORIA *", PcColor::Magenta, PcColor::Black}, {" ║", PcColor::LightGreen, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 5, {{"                             ╚══════════════╝", PcColor::LightGreen, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 6, {{"                            Zelvoria Team 2026", PcColor::Brown, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 9, {{"                        ╔════════════════════════╗", PcColor::Yellow, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 10, {{"                        ║ ", PcColor::Yellow, PcColor::Black}, {"       OPCIONES  ", PcColor::Magenta, PcColor::Black}, {"      ║", PcColor::Yellow, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 11, {{"                        ╟────────────────────────╢", PcColor::Yellow, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 12, {{"                        ║  1)", PcColor::Yellow, PcColor::Black}, {" Test de Reflejos.", PcColor::Cyan, PcColor::Black}, {"  ║", PcColor::Yellow, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 14, {{"                        ║  2)", PcColor::Yellow, PcColor::Black}, {" Test de Audición.", PcColor::Cyan, PcColor::Black}, {"  ║", PcColor::Yellow, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 16, {{"                        ║  3)", PcColor::Yellow, PcColor::Black}, {" Test de Visión.  ", PcColor::Cyan, PcColor::Black}, {"  ║", PcColor::Yellow, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 18, {{"                        ║  4)", PcColor::Yellow, PcColor::Black}, {" Resultados 1 y 2.", PcColor::Cyan, PcColor::Black}, {"  ║", PcColor::Yellow, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 20, {{"                        ║  0)", PcColor::Yellow, PcColor::Black}, {" Fin.            ", PcColor::LightGreen, PcColor::Black}, {"   ║", PcColor::Yellow, PcColor::Black}}));
+    for (int row : {13, 15, 17, 19}) EXPECT_TRUE(RowIs(s, row, {{kEmpty, PcColor::Yellow, PcColor::Black}})) << row;
+    EXPECT_TRUE(RowIs(s, 21, {{"                        ╚════════════════════════╝", PcColor::Yellow, PcColor::Black}}));
     EXPECT_EQ(s.CursorRow(), 22);
     EXPECT_EQ(s.CursorColumn(), 1);
     for (int row = 1; row <= 25; ++row) {
-        for (int column = 1; column <= 80; ++column) ASSERT_EQ(s.At(row, column).background, 0);
+        for (int column = 1; column <= 80; ++column) ASSERT_EQ(s.At(row, column).background, PcColor::Black);
     }
 }
 
@@ -82,8 +82,8 @@ TEST(Shell, ShowsTheNoticeThenTheMenuAndEndsOnZero) {
     ExpectMenu(keys.screensAtWaits[1]);
     // "0" leaves the screen cleared to black and empty, in yellow on black.
     const Screen& last = sim.Presented();
-    for (int row = 1; row <= 25; ++row) EXPECT_TRUE(qa::RowIsBlankOn(last, row, 0));
-    EXPECT_EQ(last.Pen().foreground, 14);
+    for (int row = 1; row <= 25; ++row) EXPECT_TRUE(qa::RowIsBlankOn(last, row, PcColor::Black));
+    EXPECT_EQ(last.Pen().foreground, PcColor::Yellow);
 }
 
 TEST(Shell, TheKeyThatEndsTheNoticeIsNeverAMenuChoice) {
@@ -125,7 +125,7 @@ TEST(Shell, TheMenuIsDrawnOnBlackWhateverColoursTheLastScreenLeft) {
     SimPlatform sim;
     Console console(sim, sim.Speaker());
     KeyByKey keys(sim, {"0"});
-    console.SetColor(0, 7);
+    console.SetColor(PcColor::Black, PcColor::LightGrey);
     console.ClearScreen();
     RunResults results;
     MainMenu(console, results);

@@ -44,12 +44,12 @@ std::uint32_t PcRgb(int color) {
 }
 
 TEST(TerminalPalette, HoldsThePcPalettesOwnValues) {
-    for (int color = 0; color < 16; ++color) EXPECT_EQ(PcColorEntry(color).rgb, PcRgb(color)) << color;
+    for (int color = 0; color < 16; ++color) EXPECT_EQ(PaletteEntryOf(PcColorNumbered(color)).rgb, PcRgb(color)) << color;
 }
 
 TEST(TerminalPalette, Xterm256EntryIsTheNearestFixedOne) {
     for (int color = 0; color < 16; ++color) {
-        const PcColor& entry = PcColorEntry(color);
+        const PaletteEntry& entry = PaletteEntryOf(PcColorNumbered(color));
         ASSERT_GE(entry.xterm256, 16) << color;
         ASSERT_LE(entry.xterm256, 255) << color;
         const Rgb wanted = Channels(entry.rgb);
@@ -64,7 +64,7 @@ TEST(TerminalPalette, Xterm256EntryIsTheNearestFixedOne) {
 // is its value with the bright part taken off, each channel on or off.
 TEST(TerminalPalette, AnsiEntryHasTheSameHue) {
     for (int color = 0; color < 16; ++color) {
-        const PcColor& entry = PcColorEntry(color);
+        const PaletteEntry& entry = PaletteEntryOf(PcColorNumbered(color));
         EXPECT_EQ(entry.bright, color >= 8) << color;
         const Rgb base = Channels(entry.rgb - (entry.bright ? 0x555555u : 0u));
         const int hue = (base.r > 0 ? 1 : 0) | (base.g > 0 ? 2 : 0) | (base.b > 0 ? 4 : 0);
@@ -74,31 +74,31 @@ TEST(TerminalPalette, AnsiEntryHasTheSameHue) {
 
 TEST(TerminalPalette, EachModeShowsBrightnessItsOwnWay) {
     for (int color = 0; color < 16; ++color) {
-        const PcColor& entry = PcColorEntry(color);
+        const PaletteEntry& entry = PaletteEntryOf(PcColorNumbered(color));
         const struct {
             ColorMode mode;
             int number;
             bool bold;
         } cases[] = {
-            {ColorMode::kXterm256, entry.xterm256, false},
-            {ColorMode::kAnsi16, entry.ansi + (entry.bright ? 8 : 0), false},
-            {ColorMode::kAnsi8, entry.ansi, entry.bright},
-            {ColorMode::kMonochrome, entry.ansi, entry.bright},
+            {ColorMode::Xterm256, entry.xterm256, false},
+            {ColorMode::Ansi16, entry.ansi + (entry.bright ? 8 : 0), false},
+            {ColorMode::Ansi8, entry.ansi, entry.bright},
+            {ColorMode::Monochrome, entry.ansi, entry.bright},
         };
         // Direct colour: the PC colour's own value, except that values below 8 name the theme's
         // ANSI colours there; black must stay out of that range and still look black.
-        const TerminalColor direct = ForegroundColor(ColorMode::kDirect, color);
+        const TerminalColor direct = ForegroundColor(ColorMode::Direct, PcColorNumbered(color));
         EXPECT_GE(direct.number, 8) << color;
         for (int shift : {0, 8, 16}) {
             EXPECT_NEAR((direct.number >> shift) & 0xFF, static_cast<int>((entry.rgb >> shift) & 0xFF), 8) << color;
         }
         EXPECT_FALSE(direct.bold);
         for (const auto& c : cases) {
-            const TerminalColor foreground = ForegroundColor(c.mode, color);
+            const TerminalColor foreground = ForegroundColor(c.mode, PcColorNumbered(color));
             EXPECT_EQ(foreground.number, c.number) << color;
             EXPECT_EQ(foreground.bold, c.bold) << color;
             if (color < 8) {
-                const TerminalColor background = BackgroundColor(c.mode, color);
+                const TerminalColor background = BackgroundColor(c.mode, PcColorNumbered(color));
                 EXPECT_EQ(background.number, foreground.number) << color;
                 EXPECT_FALSE(background.bold) << color;
             }
@@ -113,11 +113,11 @@ TEST(TerminalPalette, ModeFollowsWhatTheTerminalOffers) {
         bool directRgb;
         ColorMode mode;
     } cases[] = {
-        {false, 256, false, ColorMode::kMonochrome}, {true, 0, false, ColorMode::kMonochrome},
-        {true, 8, false, ColorMode::kAnsi8},         {true, 16, false, ColorMode::kAnsi16},
-        {true, 88, false, ColorMode::kAnsi16},       {true, 256, false, ColorMode::kXterm256},
-        {true, 256, true, ColorMode::kXterm256},     {true, 0x1000000, false, ColorMode::kXterm256},
-        {true, 0x1000000, true, ColorMode::kDirect},
+        {false, 256, false, ColorMode::Monochrome}, {true, 0, false, ColorMode::Monochrome},
+        {true, 8, false, ColorMode::Ansi8},         {true, 16, false, ColorMode::Ansi16},
+        {true, 88, false, ColorMode::Ansi16},       {true, 256, false, ColorMode::Xterm256},
+        {true, 256, true, ColorMode::Xterm256},     {true, 0x1000000, false, ColorMode::Xterm256},
+        {true, 0x1000000, true, ColorMode::Direct},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ColorModeFor(c.hasColors, c.colors, c.directRgb), c.mode) << c.colors << " " << c.directRgb;

@@ -63,7 +63,7 @@ struct VisionRun {
     std::vector<Screen> screensAtWaits;
 
     VisionRun() {
-        console.SetColor(14, 0);  // what the menu leaves in force
+        console.SetColor(PcColor::Yellow, PcColor::Black);  // what the menu leaves in force
         sim.OnWait([this](SimPlatform& s) { screensAtWaits.push_back(s.Presented()); });
     }
     // Each key is typed one tick after the previous one.
@@ -81,11 +81,11 @@ TEST(VisionTest, InstructionsScreenCellByCell) {
     ASSERT_EQ(run.screensAtWaits.size(), 2u);
     const Screen& s = run.screensAtWaits[0];
 
-    for (int row : {1, 2, 5, 20, 22, 23, 24, 25}) EXPECT_TRUE(RowIsBlankOn(s, row, 0)) << row;
-    EXPECT_TRUE(RowIs(s, 3, {{"                             TEST DE VISION", 13, 0}}));
-    EXPECT_TRUE(RowIs(s, 4, {{"                             ==============", 13, 0}}));
-    for (const TextRow& r : kInstructionRows) EXPECT_TRUE(RowIs(s, r.row, {{r.text, 7, 0}}));
-    EXPECT_TRUE(RowIs(s, 21, {{"               Pulse una tecla para comenzar el test...", 7, 0}}));
+    for (int row : {1, 2, 5, 20, 22, 23, 24, 25}) EXPECT_TRUE(RowIsBlankOn(s, row, PcColor::Black)) << row;
+    EXPECT_TRUE(RowIs(s, 3, {{"                             TEST DE VISION", PcColor::LightMagenta, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 4, {{"                             ==============", PcColor::LightMagenta, PcColor::Black}}));
+    for (const TextRow& r : kInstructionRows) EXPECT_TRUE(RowIs(s, r.row, {{r.text, PcColor::LightGrey, PcColor::Black}}));
+    EXPECT_TRUE(RowIs(s, 21, {{"               Pulse una tecla para comenzar el test...", PcColor::LightGrey, PcColor::Black}}));
     EXPECT_EQ(s.CursorRow(), 21);
     EXPECT_EQ(s.CursorColumn(), 56);
 }
@@ -99,17 +99,17 @@ TEST(VisionTest, ChartCellByCellInBlackOnLightGrey) {
     for (int row = 1; row <= Screen::kRows; ++row) {
         for (int column = 1; column <= Screen::kColumns; ++column) {
             const Cell& cell = s.At(row, column);
-            ASSERT_EQ(cell.foreground, 0) << row << "," << column;
-            ASSERT_EQ(cell.background, 7) << row << "," << column;
+            ASSERT_EQ(cell.foreground, PcColor::Black) << row << "," << column;
+            ASSERT_EQ(cell.background, PcColor::LightGrey) << row << "," << column;
         }
     }
-    for (const TextRow& r : kChartRows) EXPECT_TRUE(RowIs(s, r.row, {{r.text, 0, 7}}));
+    for (const TextRow& r : kChartRows) EXPECT_TRUE(RowIs(s, r.row, {{r.text, PcColor::Black, PcColor::LightGrey}}));
     EXPECT_EQ(s.At(2, 13).code, 255);
     EXPECT_EQ(s.At(10, 14).code, 255);
-    for (int row : {1, 6, 7, 11, 14, 17, 19, 21, 23, 25}) EXPECT_TRUE(RowIsBlankOn(s, row, 7)) << row;
-    EXPECT_TRUE(qa::CellsAre(s, 24, 1, {{std::string(20, ' '), 0, 7},
-                                        {"* Pulse una tecla cuando haya finalizado *", 0, 7},
-                                        {std::string(18, ' '), 0, 7}}));
+    for (int row : {1, 6, 7, 11, 14, 17, 19, 21, 23, 25}) EXPECT_TRUE(RowIsBlankOn(s, row, PcColor::LightGrey)) << row;
+    EXPECT_TRUE(qa::CellsAre(s, 24, 1, {{std::string(20, ' '), PcColor::Black, PcColor::LightGrey},
+                                        {"* Pulse una tecla cuando haya finalizado *", PcColor::Black, PcColor::LightGrey},
+                                        {std::string(18, ' '), PcColor::Black, PcColor::LightGrey}}));
     EXPECT_EQ(s.CursorRow(), 24);
     EXPECT_EQ(s.CursorColumn(), 63);
 }
@@ -132,16 +132,16 @@ TEST(VisionTest, AKeyTypedAheadEndsTheInstructionsAtOnce) {
     run.sim.Press(ExtendedKey(0x50));
     run.Run({OrdinaryKey('z')});
     ASSERT_EQ(run.screensAtWaits.size(), 1u);
-    EXPECT_TRUE(RowIs(run.screensAtWaits[0], 2, {{kChartRows[0].text, 0, 7}}));
+    EXPECT_TRUE(RowIs(run.screensAtWaits[0], 2, {{kChartRows[0].text, PcColor::Black, PcColor::LightGrey}}));
 }
 
 TEST(VisionTest, LeavesTheScreenClearedToLightGreyInBlackOnGrey) {
     VisionRun run;
     run.Run({OrdinaryKey('a'), OrdinaryKey('b')});
     const Screen& s = run.console.GetScreen();
-    for (int row = 1; row <= Screen::kRows; ++row) EXPECT_TRUE(RowIsBlankOn(s, row, 7)) << row;
-    EXPECT_EQ(s.Pen().foreground, 0);
-    EXPECT_EQ(s.Pen().background, 7);
+    for (int row = 1; row <= Screen::kRows; ++row) EXPECT_TRUE(RowIsBlankOn(s, row, PcColor::LightGrey)) << row;
+    EXPECT_EQ(s.Pen().foreground, PcColor::Black);
+    EXPECT_EQ(s.Pen().background, PcColor::LightGrey);
     EXPECT_EQ(s.CursorRow(), 1);
     EXPECT_EQ(s.CursorColumn(), 1);
 }

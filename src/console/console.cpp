@@ -1,10 +1,10 @@
-#include "console.hpp"
+#include "console/console.hpp"
 
 #include <algorithm>
 
-#include "cp437.hpp"
-#include "number_format.hpp"
-#include "run_ended.hpp"
+#include "console/cp437.hpp"
+#include "console/number_format.hpp"
+#include "console/run_ended.hpp"
 
 namespace zelvoria {
 
@@ -30,7 +30,7 @@ void Console::EndRunOnBreak() const {
 }
 
 void Console::ClearScreen() { screen_.Clear(); }
-void Console::SetColor(int foreground, int background) { screen_.SetColor(foreground, background); }
+void Console::SetColor(Foreground foreground, PcColor background) { screen_.SetColor(foreground, background); }
 void Console::Locate(int row, int column) { screen_.Locate(row, column); }
 void Console::NewLine() { screen_.NewLine(); }
 
@@ -42,8 +42,8 @@ void Console::PrintNumber(float value) {
     screen_.WriteText(Utf8ToCp437(FreeNumberText(value)));
 }
 
-void Console::PrintUsing(std::string_view /*picture: the screens use only "##.####"*/, float value) {
-    screen_.WriteText(Utf8ToCp437(PictureNumberText(value)));
+void Console::PrintUsing(Picture picture, float value) {
+    screen_.WriteText(Utf8ToCp437(PictureNumberText(picture, value)));
 }
 
 KeyText Console::ReadKey() {
@@ -56,7 +56,7 @@ KeyText Console::ReadKey() {
 void Console::AwaitKey() {
     PresentIfChanged();
     while (keys_.Empty()) {
-        platform_.Wait(PitInstant::Never(), true, keys_);
+        platform_.Wait(PitInstant::Never(), WaitFor::KeyOrDeadline, keys_);
         EndRunOnBreak();
     }
 }
@@ -72,7 +72,7 @@ void Console::QueueTone(std::int32_t divisor, PitDuration length) {
     // Blocks only while one tone sounds and two wait, until the sounding one ends.
     const PitInstant admission = tones_.AdmissionTime(platform_.Now());
     if (admission > platform_.Now()) {
-        platform_.Wait(admission, false, keys_);
+        platform_.Wait(admission, WaitFor::Deadline, keys_);
         EndRunOnBreak();
     }
     sound_.ToneScheduled(tones_.Enqueue(platform_.Now(), divisor, length));
@@ -82,7 +82,7 @@ void Console::Delay(float seconds) {
     PresentIfChanged();
     const std::int64_t ticks = TickClock::DelayTicks(seconds);
     if (ticks <= 0) return;
-    platform_.Wait(clock_.NthChangeAfter(platform_.Now(), ticks), false, keys_);
+    platform_.Wait(clock_.NthChangeAfter(platform_.Now(), ticks), WaitFor::Deadline, keys_);
     EndRunOnBreak();
 }
 
@@ -108,10 +108,10 @@ void Console::AwaitTonesHeard() {
             else until = std::max(until, *heard);
         }
         if (until > now) {
-            platform_.Wait(until, false, keys_);
+            platform_.Wait(until, WaitFor::Deadline, keys_);
         } else if (undecided) {
             // The device is still opening or waking; it decides within a second.
-            platform_.Wait(now + kUndecidedPoll, false, keys_);
+            platform_.Wait(now + kUndecidedPoll, WaitFor::Deadline, keys_);
         } else {
             return;
         }
@@ -124,7 +124,7 @@ float Console::Random() { return random_.Next(); }
 void Console::FinishTones() {
     PresentIfChanged();
     if (tones_.LastEnd() > platform_.Now()) {
-        platform_.Wait(tones_.LastEnd(), false, keys_);
+        platform_.Wait(tones_.LastEnd(), WaitFor::Deadline, keys_);
         EndRunOnBreak();
     }
 }

@@ -8,14 +8,15 @@
 
 #include <string_view>
 
-#include "key_text.hpp"
-#include "keyboard_buffer.hpp"
-#include "platform.hpp"
-#include "random.hpp"
-#include "screen.hpp"
-#include "tick_clock.hpp"
-#include "tone_sink.hpp"
-#include "tone_timeline.hpp"
+#include "console/key_text.hpp"
+#include "console/keyboard_buffer.hpp"
+#include "console/number_format.hpp"
+#include "console/platform.hpp"
+#include "console/random.hpp"
+#include "console/screen.hpp"
+#include "console/tick_clock.hpp"
+#include "console/tone_sink.hpp"
+#include "console/tone_timeline.hpp"
 
 namespace zelvoria {
 
@@ -26,12 +27,12 @@ public:
 
     // Text screen and keyboard. Text is UTF-8 naming code page 437 glyphs (U+00A0 for code 255).
     void ClearScreen();
-    void SetColor(int foreground, int background);
+    void SetColor(Foreground foreground, PcColor background);
     void Locate(int row, int column);
     void PrintText(std::string_view text);
     void NewLine();
     void PrintNumber(float value);
-    void PrintUsing(std::string_view picture, float value);
+    void PrintUsing(Picture picture, float value);
     // "" when no key waits, else the oldest key typed, removed from the buffer.
     KeyText ReadKey();
     // Sleeps until a key waits to be read: what a loop of ReadKey calls would find, without

@@ -1,11 +1,11 @@
-#include "cp437.hpp"
+#include "console/cp437.hpp"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
 
-#include "utf8.hpp"
+#include "console/utf8.hpp"
 
 namespace zelvoria {
 namespace {
@@ -91,7 +91,7 @@ std::vector<std::uint8_t> Utf8ToCp437(std::string_view utf8) {
     while (!utf8.empty()) {
         const Utf8Step step = DecodeUtf8(utf8);
         std::optional<std::uint8_t> code;
-        if (step.kind == Utf8Step::Kind::character) code = UnicodeToCp437(step.ch);
+        if (step.kind == Utf8Step::Kind::Character) code = UnicodeToCp437(step.ch);
         codes.push_back(code.value_or('?'));
         utf8.remove_prefix(step.size);
     }

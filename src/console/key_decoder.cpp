@@ -1,10 +1,10 @@
-#include "key_decoder.hpp"
+#include "console/key_decoder.hpp"
 
 #include <array>
 #include <string_view>
 
-#include "cp437.hpp"
-#include "utf8.hpp"
+#include "console/cp437.hpp"
+#include "console/utf8.hpp"
 
 namespace zelvoria {
 namespace {
@@ -206,34 +206,34 @@ void KeyDecoder::Feed(std::span<const std::uint8_t> bytes, PitInstant at, Decode
             continue;
         }
         Step(byte, out);
-        afterCarriageReturn = byte == 13 && state_ == State::ground;  // the CR was a key
+        afterCarriageReturn = byte == 13 && state_ == State::Ground;  // the CR was a key
     }
     // Pending input waits for its rest until the timeout has passed since its last byte.
-    if (state_ != State::ground) pendingSince_ = at;
+    if (state_ != State::Ground) pendingSince_ = at;
 }
 
 void KeyDecoder::Expire(PitInstant now, DecodedInput& out) {
-    if (state_ == State::ground || now < pendingSince_ + kEscapeTimeout) return;
+    if (state_ == State::Ground || now < pendingSince_ + kEscapeTimeout) return;
     switch (state_) {
-    case State::escape: out.keys.push_back(OrdinaryKey(kEscape)); break;
-    case State::dcsOrAltP: out.keys.push_back(ExtendedKey(kLetterScanCodes['p' - 'a'])); break;
-    case State::ss3:  // Alt+Shift+O sends the same bytes as the start of a sequence
+    case State::Escape: out.keys.push_back(OrdinaryKey(kEscape)); break;
+    case State::DcsOrAltP: out.keys.push_back(ExtendedKey(kLetterScanCodes['p' - 'a'])); break;
+    case State::Ss3:  // Alt+Shift+O sends the same bytes as the start of a sequence
         if (pending_.empty()) out.keys.push_back(ExtendedKey(kLetterScanCodes['o' - 'a']));
         break;
-    case State::csi:  // Alt+[, the PC's own code
+    case State::Csi:  // Alt+[, the PC's own code
         if (pending_.empty() && !overlong_) out.keys.push_back(ExtendedKey(26));
         break;
-    case State::controlString:  // Alt+], Alt+^ or Alt+_ alone: the introducer and nothing more
+    case State::ControlString:  // Alt+], Alt+^ or Alt+_ alone: the introducer and nothing more
         if (pending_ == "]") out.keys.push_back(ExtendedKey(27));  // the PC's own code
         else if (!pending_.empty()) out.keys.push_back(ExtendedKey(kUnknownKeyScanCode));
         break;
     default: break;  // an unfinished sequence or character is dropped
     }
-    Enter(State::ground);
+    Enter(State::Ground);
 }
 
 std::optional<PitInstant> KeyDecoder::PendingDeadline() const {
-    if (state_ == State::ground) return std::nullopt;
+    if (state_ == State::Ground) return std::nullopt;
     return pendingSince_ + kEscapeTimeout;
 }
 
@@ -244,7 +244,7 @@ void KeyDecoder::Enter(State state) {
 }
 
 void KeyDecoder::Restart(std::uint8_t byte, DecodedInput& out) {
-    Enter(State::ground);
+    Enter(State::Ground);
     Step(byte, out);
 }
 
@@ -255,57 +255,57 @@ void KeyDecoder::Step(std::uint8_t byte, DecodedInput& out) {
         return;
     }
     switch (state_) {
-    case State::ground: StepGround(byte, out); break;
-    case State::escape: StepEscape(byte, out); break;
-    case State::csi:
+    case State::Ground: StepGround(byte, out); break;
+    case State::Escape: StepEscape(byte, out); break;
+    case State::Csi:
         if (pending_.empty() && !overlong_ && byte == 'M') {  // X10 mouse report: three raw bytes follow
-            Enter(State::mouseReport);
+            Enter(State::MouseReport);
             mouseBytesLeft_ = 3;
         } else if (pending_.empty() && !overlong_ && byte == '[') {
-            Enter(State::linuxFunctionKey);
+            Enter(State::LinuxFunctionKey);
         } else {
             StepParameters(byte, out);
         }
         break;
-    case State::ss3: StepParameters(byte, out); break;
-    case State::linuxFunctionKey:
+    case State::Ss3: StepParameters(byte, out); break;
+    case State::LinuxFunctionKey:
         if (byte >= 'A' && byte <= 'E') {
             out.keys.push_back(ExtendedKey(FunctionKey(byte - 'A' + 1).plain));
-            Enter(State::ground);
+            Enter(State::Ground);
         } else if (IsFinalByte(byte)) {
             out.keys.push_back(ExtendedKey(kUnknownKeyScanCode));
-            Enter(State::ground);
+            Enter(State::Ground);
         } else {
             Restart(byte, out);
         }
         break;
-    case State::dcsOrAltP:
-        Enter(State::controlString);
+    case State::DcsOrAltP:
+        Enter(State::ControlString);
         Step(byte, out);
         break;
-    case State::controlString:
+    case State::ControlString:
         pending_.clear();  // no longer a lone introducer
-        if (byte == 7) Enter(State::ground);  // BEL ends it as xterm allows
-        else if (byte == kEscape) Enter(State::controlStringEscape);
+        if (byte == 7) Enter(State::Ground);  // BEL ends it as xterm allows
+        else if (byte == kEscape) Enter(State::ControlStringEscape);
         break;
-    case State::controlStringEscape:
+    case State::ControlStringEscape:
         if (byte == '\\') {
-            Enter(State::ground);
+            Enter(State::Ground);
         } else {  // the ESC began something new
-            Enter(State::escape);
+            Enter(State::Escape);
             Step(byte, out);
         }
         break;
-    case State::mouseReport:
-        if (--mouseBytesLeft_ == 0) Enter(State::ground);
+    case State::MouseReport:
+        if (--mouseBytesLeft_ == 0) Enter(State::Ground);
         break;
-    case State::utf8: StepUtf8(byte, out); break;
+    case State::Utf8: StepUtf8(byte, out); break;
     }
 }
 
 void KeyDecoder::StepGround(std::uint8_t byte, DecodedInput& out) {
     if (byte == kEscape) {
-        Enter(State::escape);
+        Enter(State::Escape);
     } else if (byte == 0) {
         out.keys.push_back(ExtendedKey(3));  // Ctrl+@, as the PC reports Ctrl+2
     } else if (byte == 13 || byte == 10) {
@@ -315,7 +315,7 @@ void KeyDecoder::StepGround(std::uint8_t byte, DecodedInput& out) {
     } else if (byte < 0x80) {
         out.keys.push_back(OrdinaryKey(byte));  // Tab, Ctrl+letter, printable ASCII
     } else if (Utf8SequenceLength(byte) != 0) {
-        Enter(State::utf8);
+        Enter(State::Utf8);
         pending_.push_back(static_cast<char>(byte));
     }
     // Any other byte cannot start a UTF-8 character and is dropped.
@@ -323,11 +323,11 @@ void KeyDecoder::StepGround(std::uint8_t byte, DecodedInput& out) {
 
 void KeyDecoder::StepEscape(std::uint8_t byte, DecodedInput& out) {
     switch (byte) {
-    case '[': Enter(State::csi); return;
-    case 'O': Enter(State::ss3); return;
-    case 'P': Enter(State::dcsOrAltP); return;
+    case '[': Enter(State::Csi); return;
+    case 'O': Enter(State::Ss3); return;
+    case 'P': Enter(State::DcsOrAltP); return;
     case ']': case '_': case '^':  // OSC, APC, PM; kept to tell Alt with these keys by its timeout
-        Enter(State::controlString);
+        Enter(State::ControlString);
         pending_.push_back(static_cast<char>(byte));
         return;
     case kEscape: out.keys.push_back(OrdinaryKey(kEscape)); return;  // Esc, then a new ESC
@@ -335,10 +335,10 @@ void KeyDecoder::StepEscape(std::uint8_t byte, DecodedInput& out) {
     }
     if (const auto alt = AltKey(byte)) {
         out.keys.push_back(*alt);
-        Enter(State::ground);
+        Enter(State::Ground);
     } else if (byte >= 0x20 && byte < 0x7F) {
         out.keys.push_back(OrdinaryKey(byte));  // Alt with a key the PC gives no Alt code: the key
-        Enter(State::ground);
+        Enter(State::Ground);
     } else if (byte < 0x20) {
         out.keys.push_back(OrdinaryKey(kEscape));
         Restart(byte, out);
@@ -353,12 +353,12 @@ void KeyDecoder::StepParameters(std::uint8_t byte, DecodedInput& out) {
         else overlong_ = true;  // skipped to its final byte, then dropped whole
     } else if (IsFinalByte(byte)) {
         if (!overlong_) {
-            const bool csi = state_ == State::csi;
+            const bool csi = state_ == State::Csi;
             const auto key = csi ? CsiKey(pending_, byte) : Ss3Key(pending_, byte);
             if (key) out.keys.push_back(*key);
             else if (IsUnknownKey(csi, pending_, byte)) out.keys.push_back(ExtendedKey(kUnknownKeyScanCode));
         }
-        Enter(State::ground);
+        Enter(State::Ground);
     } else {
         Restart(byte, out);  // a control or non-ASCII byte breaks the sequence off
     }
@@ -376,7 +376,7 @@ void KeyDecoder::StepUtf8(std::uint8_t byte, DecodedInput& out) {
     const Utf8Step step = DecodeUtf8(pending_);
     // A character code page 437 lacks is still a key press.
     out.keys.push_back(OrdinaryKey(UnicodeToCp437(step.ch).value_or('?')));
-    Enter(State::ground);
+    Enter(State::Ground);
 }
 
 }  // namespace zelvoria

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "key_text.hpp"
-#include "pit_time.hpp"
+#include "console/key_text.hpp"
+#include "console/pit_time.hpp"
 
 namespace zelvoria {
 
@@ -37,16 +37,16 @@ public:
 
 private:
     enum class State {
-        ground,               // between keys
-        escape,               // after ESC: the Esc key, an Alt key or the start of a sequence
-        csi,                  // ESC [ and its parameters
-        linuxFunctionKey,     // ESC [ [, the console's F1 to F5
-        ss3,                  // ESC O and its parameters
-        dcsOrAltP,            // ESC P: a device control string, or Alt+P if nothing follows
-        controlString,        // OSC, DCS, APC or PM text, skipped up to its terminator
-        controlStringEscape,  // an ESC inside such a text: ESC \ ends it
-        mouseReport,          // the three raw bytes after ESC [ M
-        utf8,                 // the lead and continuation bytes of one character so far
+        Ground,               // between keys
+        Escape,               // after ESC: the Esc key, an Alt key or the start of a sequence
+        Csi,                  // ESC [ and its parameters
+        LinuxFunctionKey,     // ESC [ [, the console's F1 to F5
+        Ss3,                  // ESC O and its parameters
+        DcsOrAltP,            // ESC P: a device control string, or Alt+P if nothing follows
+        ControlString,        // OSC, DCS, APC or PM text, skipped up to its terminator
+        ControlStringEscape,  // an ESC inside such a text: ESC \ ends it
+        MouseReport,          // the three raw bytes after ESC [ M
+        Utf8,                 // the lead and continuation bytes of one character so far
     };
 
     void Step(std::uint8_t byte, DecodedInput& out);
@@ -58,7 +58,7 @@ private:
     void Restart(std::uint8_t byte, DecodedInput& out);
     void Enter(State state);
 
-    State state_ = State::ground;
+    State state_ = State::Ground;
     std::string pending_;  // parameter bytes of a sequence (at most a bound) or of a UTF-8 character
     bool overlong_ = false;  // the sequence outgrew the bound and is skipped to its final byte
     int mouseBytesLeft_ = 0;

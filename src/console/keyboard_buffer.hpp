@@ -6,7 +6,7 @@
 #include <deque>
 #include <optional>
 
-#include "key_text.hpp"
+#include "console/key_text.hpp"
 
 namespace zelvoria {
 

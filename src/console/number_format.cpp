@@ -1,4 +1,4 @@
-#include "number_format.hpp"
+#include "console/number_format.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -99,7 +99,9 @@ std::string FreeNumberText(float value) {
     return (negative ? "-" : " ") + MagnitudeText(std::fabs(value)) + ' ';
 }
 
-std::string PictureNumberText(float value) {
+namespace {
+
+std::string SecondsPictureText(float value) {
     constexpr std::size_t kDecimals = 4;
     constexpr std::size_t kFieldWidth = 7;
     constexpr std::size_t kIntegerPlaces = 2;
@@ -140,6 +142,16 @@ std::string PictureNumberText(float value) {
 
     std::string field = (negative ? "-" : "") + wholePart + '.' + decimals;
     return std::string(kFieldWidth - field.size(), ' ') + field;
+}
+
+}  // namespace
+
+std::string PictureNumberText(Picture picture, float value) {
+    switch (picture) {
+    case Picture::Seconds:
+        return SecondsPictureText(value);
+    }
+    return SecondsPictureText(value);
 }
 
 }  // namespace zelvoria

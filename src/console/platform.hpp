@@ -3,11 +3,19 @@
 // says; tones go to a ToneSink of their own. The real terminal and the simulated platform of the
 // test suite both implement it; the console above it is the same code in both.
 
-#include "keyboard_buffer.hpp"
-#include "pit_time.hpp"
-#include "screen.hpp"
+#include <cstdint>
+
+#include "console/keyboard_buffer.hpp"
+#include "console/pit_time.hpp"
+#include "console/screen.hpp"
 
 namespace zelvoria {
+
+// What ends a wait besides a break: the deadline alone, or a key typed before it.
+enum class WaitFor : std::uint8_t {
+    Deadline,
+    KeyOrDeadline,
+};
 
 class Platform {
 public:
@@ -25,10 +33,10 @@ public:
     // Takes whatever input has arrived into `keys`, without waiting.
     virtual void Poll(KeyboardBuffer& keys) = 0;
     // Sleeps until `deadline` (PitInstant::Never() for no limit), taking input into `keys`
-    // meanwhile; with `wakeOnKey` it returns as soon as a key is in `keys`. A break wakes every
-    // wait at once, so the console can end the run where it stands. Never returns before the
-    // deadline otherwise.
-    virtual void Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) = 0;
+    // meanwhile; for WaitFor::KeyOrDeadline it returns as soon as a key is in `keys`. A break
+    // wakes every wait at once, so the console can end the run where it stands. Never returns
+    // before the deadline otherwise.
+    virtual void Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& keys) = 0;
 };
 
 }  // namespace zelvoria

@@ -1,4 +1,4 @@
-#include "random.hpp"
+#include "console/random.hpp"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "screen.hpp"
+#include "console/screen.hpp"
 
-#include "cp437.hpp"
+#include "console/cp437.hpp"
 
 namespace zelvoria {
 
@@ -13,10 +13,10 @@ void Screen::Clear() {
     ++version_;
 }
 
-void Screen::SetColor(int foreground, int background) {
-    pen_.foreground = static_cast<std::uint8_t>(foreground & 15);
-    pen_.blink = (foreground & 16) != 0;
-    pen_.background = static_cast<std::uint8_t>(background & 7);
+void Screen::SetColor(Foreground foreground, PcColor background) {
+    pen_.foreground = foreground.color;
+    pen_.blink = foreground.blinking;
+    pen_.background = PcColorNumbered(Number(background) & 7);
 }
 
 void Screen::Locate(int row, int column) {

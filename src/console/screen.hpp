@@ -8,12 +8,14 @@
 #include <span>
 #include <string>
 
+#include "console/pc_color.hpp"
+
 namespace zelvoria {
 
 struct Cell {
     std::uint8_t code = ' ';
-    std::uint8_t foreground = 7;  // 0 to 15
-    std::uint8_t background = 0;  // 0 to 7
+    PcColor foreground = PcColor::LightGrey;
+    PcColor background = PcColor::Black;  // one of the first 8
     bool blink = false;
 
     friend bool operator==(const Cell&, const Cell&) = default;
@@ -35,8 +37,8 @@ public:
     std::uint64_t Version() const { return version_; }
 
     void Clear();
-    // Foreground 0 to 31 (16 and up blink), background 0 to 15 (8 and up show as 8 less).
-    void SetColor(int foreground, int background);
+    // A bright background (DarkGrey to White) shows as its dark form, 8 less.
+    void SetColor(Foreground foreground, PcColor background);
     void Locate(int row, int column);
     // Writes codes as a text: a line end first when the text would pass column 80, codes 10 and
     // 13 act as line ends, every other code is drawn; writing column 80 ends the line.

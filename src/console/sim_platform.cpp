@@ -1,4 +1,4 @@
-#include "sim_platform.hpp"
+#include "console/sim_platform.hpp"
 
 #include <algorithm>
 
@@ -29,13 +29,13 @@ void SimPlatform::Deliver(KeyboardBuffer& keys) {
 
 void SimPlatform::Poll(KeyboardBuffer& keys) { Deliver(keys); }
 
-void SimPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) {
+void SimPlatform::Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& keys) {
     if (onWait_) onWait_(*this);
     // The clock jumps from one scripted event to the next, so a break wakes the wait at its own
     // instant, as it would on the terminal.
     for (;;) {
         Deliver(keys);
-        if (keys.BreakRequested() || (wakeOnKey && !keys.Empty())) return;
+        if (keys.BreakRequested() || (until == WaitFor::KeyOrDeadline && !keys.Empty())) return;
         if (!script_.empty() && script_.begin()->first <= deadline) {
             now_ = std::max(now_, script_.begin()->first);
             continue;

@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "key_text.hpp"
-#include "platform.hpp"
-#include "sim_speaker.hpp"
+#include "console/key_text.hpp"
+#include "console/platform.hpp"
+#include "console/sim_speaker.hpp"
 
 namespace zelvoria {
 
@@ -47,7 +47,7 @@ public:
     PitDuration SinceMidnightAtZero() override { return sinceMidnightAtZero_; }
     void Present(const Screen& screen) override;
     void Poll(KeyboardBuffer& keys) override;
-    void Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) override;
+    void Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& keys) override;
 
 private:
     struct Event {

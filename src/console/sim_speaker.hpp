@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tone_sink.hpp"
+#include "console/tone_sink.hpp"
 
 namespace zelvoria {
 

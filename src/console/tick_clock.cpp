@@ -1,4 +1,4 @@
-#include "tick_clock.hpp"
+#include "console/tick_clock.hpp"
 
 #include <algorithm>
 #include <cmath>

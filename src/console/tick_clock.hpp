@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "pit_time.hpp"
+#include "console/pit_time.hpp"
 
 namespace zelvoria {
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "tone_timeline.hpp"
+#include "console/tone_timeline.hpp"
 
 namespace zelvoria {
 

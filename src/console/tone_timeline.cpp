@@ -1,4 +1,4 @@
-#include "tone_timeline.hpp"
+#include "console/tone_timeline.hpp"
 
 #include <algorithm>
 #include <cmath>

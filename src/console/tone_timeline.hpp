@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "pit_time.hpp"
+#include "console/pit_time.hpp"
 
 namespace zelvoria {
 

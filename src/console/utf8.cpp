@@ -1,4 +1,4 @@
-#include "utf8.hpp"
+#include "console/utf8.hpp"
 
 namespace zelvoria {
 
@@ -23,19 +23,19 @@ bool Utf8SecondByteFits(std::uint8_t lead, std::uint8_t next) {
 Utf8Step DecodeUtf8(std::string_view bytes) {
     const auto lead = static_cast<std::uint8_t>(bytes[0]);
     const std::size_t length = Utf8SequenceLength(lead);
-    if (length == 0) return {Utf8Step::Kind::invalid, 0, 1};
-    if (length == 1) return {Utf8Step::Kind::character, lead, 1};
+    if (length == 0) return {Utf8Step::Kind::Invalid, 0, 1};
+    if (length == 1) return {Utf8Step::Kind::Character, lead, 1};
 
     // The payload bits of the lead byte: 5, 4 or 3 of them.
     char32_t ch = lead & (0x7Fu >> length);
     for (std::size_t i = 1; i < length; ++i) {
-        if (i == bytes.size()) return {Utf8Step::Kind::incomplete, 0, i};
+        if (i == bytes.size()) return {Utf8Step::Kind::Incomplete, 0, i};
         const auto next = static_cast<std::uint8_t>(bytes[i]);
         const bool fits = i == 1 ? Utf8SecondByteFits(lead, next) : (next & 0xC0) == 0x80;
-        if (!fits) return {Utf8Step::Kind::invalid, 0, i};
+        if (!fits) return {Utf8Step::Kind::Invalid, 0, i};
         ch = (ch << 6) | (next & 0x3Fu);
     }
-    return {Utf8Step::Kind::character, ch, length};
+    return {Utf8Step::Kind::Character, ch, length};
 }
 
 }  // namespace zelvoria

@@ -10,9 +10,9 @@ namespace zelvoria {
 
 struct Utf8Step {
     enum class Kind {
-        character,   // `ch` holds a whole, valid character
-        invalid,     // the bytes read are no valid start of a character
-        incomplete,  // a valid start that the input ends too soon to finish
+        Character,   // `ch` holds a whole, valid character
+        Invalid,     // the bytes read are no valid start of a character
+        Incomplete,  // a valid start that the input ends too soon to finish
     };
     Kind kind;
     char32_t ch;       // the character, when `kind` is character

@@ -2,6 +2,7 @@
 
 #include "console/random.hpp"
 #include "shell/print_line.hpp"
+#include "shell/title_box.hpp"
 #include "shell/wait_key.hpp"
 
 namespace zelvoria {
@@ -18,96 +19,89 @@ constexpr const char* kRulerLine =
 
 // Nothing to show yet: a beep and a message for two seconds, no key awaited, so a key typed
 // meanwhile stays for the menu.
-void Refuse(Console& c) {
-    c.Beep();
-    c.Locate(10, 1);
-    PrintLine(c, "No hay ningún test realizado para poder ver resultados.");
-    c.Delay(2);
+void Refuse(Console& console) {
+    console.Beep();
+    console.Locate(10, 1);
+    PrintLine(console, "No hay ningún test realizado para poder ver resultados.");
+    console.Delay(2);
 }
 
-void AverageLine(Console& c, const char* label, float seconds) {
-    c.SetColor(5, 0);
-    c.PrintText(label);
-    c.SetColor(10, 0);
-    c.PrintUsing("##.####", seconds);
-    c.SetColor(5, 0);
-    PrintLine(c, " segundos.");
+void AverageLine(Console& console, const char* label, float seconds) {
+    console.SetColor(PcColor::Magenta, PcColor::Black);
+    console.PrintText(label);
+    console.SetColor(PcColor::LightGreen, PcColor::Black);
+    console.PrintUsing(Picture::Seconds, seconds);
+    console.SetColor(PcColor::Magenta, PcColor::Black);
+    PrintLine(console, " segundos.");
 }
 
-void Table(Console& c, const RunResults& results) {
-    c.SetColor(5, 0);
-    PrintLine(c, "╔═══════════════════════╗");
-    c.PrintText("║");
-    c.SetColor(14, 0);
-    c.PrintText("  TABLA DE RESULTADOS");
-    c.SetColor(5, 0);
-    PrintLine(c, "  ║");
-    PrintLine(c, "╚═══════════════════════╝");
-    c.NewLine();
+void Table(Console& console, const RunResults& results) {
+    PrintTitleBox(console, {"", "", "  TABLA DE RESULTADOS", "  ", PcColor::Magenta, PcColor::Yellow});
+    console.NewLine();
 
-    c.SetColor(7, 0);
-    PrintLine(c, "Se muestran los resultados de los dos últimos tests realizados.");
-    c.NewLine();
+    console.SetColor(PcColor::LightGrey, PcColor::Black);
+    PrintLine(console, "Se muestran los resultados de los dos últimos tests realizados.");
+    console.NewLine();
 
-    c.SetColor(11, 0);
-    PrintLine(c, "                             [ TEST DE AUDICION ]");
-    c.NewLine();
+    console.SetColor(PcColor::LightCyan, PcColor::Black);
+    PrintLine(console, "                             [ TEST DE AUDICION ]");
+    console.NewLine();
 
-    c.SetColor(4, 0);
-    c.PrintText(kScaleLine);
-    c.PrintText(kRulerLine);
+    console.SetColor(PcColor::Red, PcColor::Black);
+    console.PrintText(kScaleLine);
+    console.PrintText(kRulerLine);
 
     // One glyph per 300 Hz, one clock tick apart. A full bar of 80 ends its row by itself, so
     // everything below comes one row lower.
-    c.SetColor(14, 0);
+    console.SetColor(PcColor::Yellow, PcColor::Black);
     const float barCount = Floor(results.hearingLimitHz / kHzPerBarGlyph);
     for (float glyph = 1; glyph <= barCount; ++glyph) {
-        c.PrintText("▒");
-        c.Delay(0.05f);
+        console.PrintText("▒");
+        console.Delay(0.05f);
     }
-    c.NewLine();
-    c.NewLine();
+    console.NewLine();
+    console.NewLine();
 
-    c.SetColor(5, 0);
-    c.PrintText("Su límite superior de audición es de ");
-    c.SetColor(14, 0);
-    c.PrintNumber(results.hearingLimitHz);
-    c.SetColor(5, 0);
-    PrintLine(c, " ciclos.");
-    c.PrintText("Dicho límite se evalúa como:          ");
-    c.SetColor(14, 0);
-    c.PrintText(results.hearingRating);
-    c.NewLine();
-    c.NewLine();
+    console.SetColor(PcColor::Magenta, PcColor::Black);
+    console.PrintText("Su límite superior de audición es de ");
+    console.SetColor(PcColor::Yellow, PcColor::Black);
+    console.PrintNumber(results.hearingLimitHz);
+    console.SetColor(PcColor::Magenta, PcColor::Black);
+    PrintLine(console, " ciclos.");
+    console.PrintText("Dicho límite se evalúa como:          ");
+    console.SetColor(PcColor::Yellow, PcColor::Black);
+    console.PrintText(results.hearingRating);
+    console.NewLine();
+    console.NewLine();
 
-    c.SetColor(7, 0);
-    PrintLine(c, "              El gráfico le indica hasta donde llegó en el test.");
-    c.NewLine();
+    console.SetColor(PcColor::LightGrey, PcColor::Black);
+    PrintLine(console, "              El gráfico le indica hasta donde llegó en el test.");
+    console.NewLine();
 
-    c.SetColor(11, 0);
-    PrintLine(c, "                             [ TEST DE REFLEJOS ]");
-    c.NewLine();
+    console.SetColor(PcColor::LightCyan, PcColor::Black);
+    PrintLine(console, "                             [ TEST DE REFLEJOS ]");
+    console.NewLine();
 
-    AverageLine(c, "Promedio de respuesta a estimulos visuales : ", results.visualAverage);
-    AverageLine(c, "Promedio de respuesta a estimulos auditivos: ", results.auditoryAverage);
+    AverageLine(console, "Promedio de respuesta a estimulos visuales : ", results.visualAverage);
+    AverageLine(console, "Promedio de respuesta a estimulos auditivos: ", results.auditoryAverage);
 
-    c.SetColor(15, 0);
-    c.NewLine();
-    c.PrintText("Pulse una tecla para volver al menú de opciones...");
-    WaitKey(c);
+    console.SetColor(PcColor::White, PcColor::Black);
+    console.NewLine();
+    console.PrintText("Pulse una tecla para volver al menú de opciones...");
+    WaitKey(console);
 }
 
 }  // namespace
 
-void ResultsTable(Console& c, RunResults& results) {
+void ResultsTable(Console& console, RunResults& results) {
     // Entered from the menu in yellow on black: the screen clears to black.
-    c.ClearScreen();
+    console.ClearScreen();
     // Only the hearing limit and the auditory average decide, compared exactly with zero.
     if (results.hearingLimitHz == 0 && results.auditoryAverage == 0) {
-        Refuse(c);
+        Refuse(console);
         return;
     }
-    Table(c, results);
+    Table(console, results);
 }
 
 }  // namespace zelvoria

@@ -3,6 +3,7 @@
 #include "maker_notice.hpp"
 #include "results/results_table.hpp"
 #include "shell/print_line.hpp"
+#include "shell/title_box.hpp"
 #include "shell/wait_key.hpp"
 #include "tests/hearing_test.hpp"
 #include "tests/reflex_test.hpp"
@@ -13,75 +14,63 @@ namespace zelvoria {
 namespace {
 
 // Rows 12 to 20: an option line of the box, its name in its own colour.
-void OptionRow(Console& c, const char* number, int nameColour, const char* name, const char* end) {
-    c.PrintText(number);
-    c.SetColor(nameColour, 0);
-    c.PrintText(name);
-    c.SetColor(14, 0);
-    PrintLine(c, end);
+void OptionRow(Console& console, const char* number, PcColor nameColour, const char* name, const char* end) {
+    console.PrintText(number);
+    console.SetColor(nameColour, PcColor::Black);
+    console.PrintText(name);
+    console.SetColor(PcColor::Yellow, PcColor::Black);
+    PrintLine(console, end);
 }
 
-void EmptyBoxRow(Console& c) {
-    PrintLine(c, "                        ║                        ║");
+void EmptyBoxRow(Console& console) {
+    PrintLine(console, "                        ║                        ║");
 }
 
-void DrawMenu(Console& c) {
+void DrawMenu(Console& console) {
     // The colour comes before the clear, so the screen is black whatever the last option left.
-    c.SetColor(15, 0);
-    c.ClearScreen();
-    c.NewLine();
-    c.NewLine();
+    console.SetColor(PcColor::White, PcColor::Black);
+    console.ClearScreen();
+    console.NewLine();
+    console.NewLine();
 
-    c.SetColor(10, 0);
-    PrintLine(c, "                             ╔══════════════╗");
-    c.PrintText("                             ║");
-    c.SetColor(5, 0);
-    c.PrintText(" * ZELVORIA *");
-    c.SetColor(10, 0);
-    PrintLine(c, " ║");
-    PrintLine(c, "                             ╚══════════════╝");
+    PrintTitleBox(console, {"                             ", "", " * ZELVORIA *", " ", PcColor::LightGreen, PcColor::Magenta});
 
-    c.SetColor(6, 0);
-    PrintLine(c, std::string(28, ' ') + kMakerNotice);
+    console.SetColor(PcColor::Brown, PcColor::Black);
+    PrintLine(console, std::string(28, ' ') + kMakerNotice);
 
-    c.SetColor(14, 0);
-    c.NewLine();
-    c.NewLine();
-    PrintLine(c, "                        ╔════════════════════════╗");
-    c.PrintText("                        ║ ");
-    c.SetColor(5, 0);
-    c.PrintText("       OPCIONES  ");
-    c.SetColor(14, 0);
-    PrintLine(c, "      ║");
-    PrintLine(c, "                        ╟────────────────────────╢");
-    OptionRow(c, "                        ║  1)", 3, " Test de Reflejos.", "  ║");
-    EmptyBoxRow(c);
-    OptionRow(c, "                        ║  2)", 3, " Test de Audición.", "  ║");
-    EmptyBoxRow(c);
-    OptionRow(c, "                        ║  3)", 3, " Test de Visión.  ", "  ║");
-    EmptyBoxRow(c);
-    OptionRow(c, "                        ║  4)", 3, " Resultados 1 y 2.", "  ║");
-    EmptyBoxRow(c);
-    OptionRow(c, "                        ║  0)", 10, " Fin.            ", "   ║");
-    PrintLine(c, "                        ╚════════════════════════╝");
+    console.SetColor(PcColor::Yellow, PcColor::Black);
+    console.NewLine();
+    console.NewLine();
+    PrintTitleBox(console, {"                        ", " ", "       OPCIONES  ", "      ", PcColor::Yellow, PcColor::Magenta,
+                      true});
+    OptionRow(console, "                        ║  1)", PcColor::Cyan, " Test de Reflejos.", "  ║");
+    EmptyBoxRow(console);
+    OptionRow(console, "                        ║  2)", PcColor::Cyan, " Test de Audición.", "  ║");
+    EmptyBoxRow(console);
+    OptionRow(console, "                        ║  3)", PcColor::Cyan, " Test de Visión.  ", "  ║");
+    EmptyBoxRow(console);
+    OptionRow(console, "                        ║  4)", PcColor::Cyan, " Resultados 1 y 2.", "  ║");
+    EmptyBoxRow(console);
+    OptionRow(console, "                        ║  0)", PcColor::LightGreen, " Fin.            ", "   ║");
+    PrintLine(console, "                        ╚════════════════════════╝");
 }
 
 }  // namespace
 
-void MainMenu(Console& c, RunResults& results) {
+void MainMenu(Console& console, RunResults& results) {
     for (;;) {
-        DrawMenu(c);
-        const KeyText key = WaitKey(c);
+        DrawMenu(console);
+        const KeyText key = WaitKey(console);
         if (key == "1") {
-            ReflexTest(c, results);
+            ReflexTest(console, results);
         } else if (key == "2") {
-            HearingTest(c, results);
+            HearingTest(console, results);
         } else if (key == "3") {
-            VisionTest(c, results);
+            VisionTest(console, results);
         } else if (key == "4") {
-            ResultsTable(c, results);
+            ResultsTable(console, results);
         } else if (key == "0") {
-            c.ClearScreen();
+            console.ClearScreen();
             return;
         }
     }

@@ -32,7 +32,7 @@ std::vector<Character> Characters(std::string_view text) {
     for (std::size_t offset = 0; offset < text.size();) {
         const Utf8Step step = DecodeUtf8(text.substr(offset));
         bool shown = false;
-        if (step.kind == Utf8Step::Kind::character) {
+        if (step.kind == Utf8Step::Kind::Character) {
             const auto code = UnicodeToCp437(step.ch);
             shown = code.has_value() && *code >= 32 && *code != 127;
         }

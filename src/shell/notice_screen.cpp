@@ -5,25 +5,25 @@
 
 namespace zelvoria {
 
-void NoticeScreen(Console& c) {
-    c.ClearScreen();
-    for (int i = 0; i < 6; ++i) c.NewLine();
+void NoticeScreen(Console& console) {
+    console.ClearScreen();
+    for (int i = 0; i < 6; ++i) console.NewLine();
 
-    c.SetColor(10, 0);
-    PrintLine(c, "                             * IMPORTANTE * ");
-    PrintLine(c, "                             ==============");
-    c.NewLine();
+    console.SetColor(PcColor::LightGreen, PcColor::Black);
+    PrintLine(console, "                             * IMPORTANTE * ");
+    PrintLine(console, "                             ==============");
+    console.NewLine();
 
-    c.SetColor(5, 0);
-    PrintLine(c, "               Estos tests no pretenden reemplazar sus regulares");
-    PrintLine(c, "            visitas al Doctor. Sólo pueden  ser  usados de forma");
-    PrintLine(c, "            orientativa y, en ningún  caso, pueden  sustituir el");
-    PrintLine(c, "            diagnóstico del Médico.");
-    for (int i = 0; i < 3; ++i) c.NewLine();
+    console.SetColor(PcColor::Magenta, PcColor::Black);
+    PrintLine(console, "               Estos tests no pretenden reemplazar sus regulares");
+    PrintLine(console, "            visitas al Doctor. Sólo pueden  ser  usados de forma");
+    PrintLine(console, "            orientativa y, en ningún  caso, pueden  sustituir el");
+    PrintLine(console, "            diagnóstico del Médico.");
+    for (int i = 0; i < 3; ++i) console.NewLine();
 
-    c.SetColor(11, 0);
-    PrintLine(c, "               Pulse una tecla para seguir...");
-    WaitKey(c);
+    console.SetColor(PcColor::LightCyan, PcColor::Black);
+    PrintLine(console, "               Pulse una tecla para seguir...");
+    WaitKey(console);
 }
 
 }  // namespace zelvoria

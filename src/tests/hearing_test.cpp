@@ -1,6 +1,7 @@
 #include "tests/hearing_test.hpp"
 
 #include "shell/print_line.hpp"
+#include "shell/title_box.hpp"
 #include "shell/wait_key.hpp"
 #include "tests/hearing_rating.hpp"
 #include "tests/hearing_test_texts.hpp"
@@ -21,10 +22,10 @@ constexpr int kFrameInnerWidth = 78;
 
 void ShowInstructions(Console& console) {
     console.ClearScreen();
-    console.SetColor(10, 0);
+    console.SetColor(PcColor::LightGreen, PcColor::Black);
     PrintLine(console, kTitle);
     PrintLine(console, kTitleUnderline);
-    console.SetColor(6, 0);
+    console.SetColor(PcColor::Brown, PcColor::Black);
     console.NewLine();
     PrintRows(console, kInstructions);
     console.PrintText(kContinuePrompt);
@@ -40,17 +41,11 @@ void PrintFrameRow(Console& console, int row, std::string_view inner) {
 
 void ShowTestScreen(Console& console) {
     console.ClearScreen();
-    console.SetColor(5, 0);
+    console.SetColor(PcColor::Magenta, PcColor::Black);
     console.NewLine();
     console.NewLine();
-    PrintLine(console, kBoxTop);
-    console.PrintText(kBoxLeft);
-    console.SetColor(14, 0);
-    console.PrintText(kBoxTitle);
-    console.SetColor(5, 0);
-    PrintLine(console, kBoxRight);
-    PrintLine(console, kBoxBottom);
-    console.SetColor(6, 0);
+    PrintTitleBox(console, {kBoxIndent, "", kBoxTitle, kBoxTrail, PcColor::Magenta, PcColor::Yellow});
+    console.SetColor(PcColor::Brown, PcColor::Black);
     PrintFrameRow(console, 10, kFrameTop);
     PrintFrameRow(console, 16, kFrameBottom);
 }
@@ -61,7 +56,7 @@ void ShowTestScreen(Console& console) {
 float SweepUntilKey(Console& console) {
     float toneTicks = kShortToneTicks;
     console.Locate(12, 1);
-    console.SetColor(10, 0);
+    console.SetColor(PcColor::LightGreen, PcColor::Black);
     float sweepHz = kFirstStepHz;
     while (sweepHz <= kLastStepHz) {
         console.PrintText(kBarGlyph);
@@ -74,24 +69,24 @@ float SweepUntilKey(Console& console) {
 }
 
 void ShowResult(Console& console, RunResults& results, float limitHz) {
-    console.SetColor(5, 0);
+    console.SetColor(PcColor::Magenta, PcColor::Black);
     console.Locate(18, 8);
     console.PrintText(kCapacityLead);
-    console.SetColor(14, 0);
+    console.SetColor(PcColor::Yellow, PcColor::Black);
     const HearingRating rating = RateHearingLimit(limitHz);
     PrintLine(console, rating.shown);
     results.hearingRating = rating.stored;
 
-    console.SetColor(5, 0);
+    console.SetColor(PcColor::Magenta, PcColor::Black);
     console.Locate(20, 8);
     console.PrintText(kThresholdLead);
-    console.SetColor(14, 0);
+    console.SetColor(PcColor::Yellow, PcColor::Black);
     console.PrintNumber(limitHz);
-    console.SetColor(5, 0);
+    console.SetColor(PcColor::Magenta, PcColor::Black);
     PrintLine(console, kThresholdUnit);
     results.hearingLimitHz = limitHz;
 
-    console.SetColor(15, 0);
+    console.SetColor(PcColor::White, PcColor::Black);
     console.Locate(22, 13);
     PrintLine(console, kBackToMenu);
     WaitKey(console);
@@ -109,7 +104,7 @@ void HearingTest(Console& console, RunResults& results) {
     results.hearingLimitHz = 0;
     results.hearingRating = "";
 
-    console.SetColor(15, 0);
+    console.SetColor(PcColor::White, PcColor::Black);
     console.PrintText(kStartPrompt);
     WaitKey(console);
     console.Locate(9, 10);

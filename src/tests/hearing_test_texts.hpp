@@ -35,11 +35,9 @@ inline constexpr std::array<std::string_view, 20> kInstructions = {
 // Row 24, left without a line end so the screen does not scroll.
 inline constexpr std::string_view kContinuePrompt = "           Pulse una tecla para continuar...";
 
-inline constexpr std::string_view kBoxTop = "                           ╔════════════════════╗";
-inline constexpr std::string_view kBoxLeft = "                           ║";
+inline constexpr std::string_view kBoxIndent = "                           ";
 inline constexpr std::string_view kBoxTitle = "  TEST DE AUDICION";
-inline constexpr std::string_view kBoxRight = "  ║";
-inline constexpr std::string_view kBoxBottom = "                           ╚════════════════════╝";
+inline constexpr std::string_view kBoxTrail = "  ";
 
 inline constexpr std::string_view kFrameCorner = "█";
 inline constexpr std::string_view kFrameTop = "▄";

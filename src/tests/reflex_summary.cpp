@@ -1,6 +1,7 @@
 #include "tests/reflex_summary.hpp"
 
 #include "shell/print_line.hpp"
+#include "shell/title_box.hpp"
 #include "shell/wait_key.hpp"
 #include "tests/reflex_test_texts.hpp"
 
@@ -17,10 +18,10 @@ constexpr float kClosingTicks = 0.1f;
 constexpr float kClosingPauseSeconds = 0.1f;
 
 void PrintAverage(Console& console, std::string_view label, float average) {
-    console.SetColor(5, 0);
+    console.SetColor(PcColor::Magenta, PcColor::Black);
     console.PrintText(label);
-    console.SetColor(14, 0);
-    console.PrintUsing(kTimePicture, average);
+    console.SetColor(PcColor::Yellow, PcColor::Black);
+    console.PrintUsing(Picture::Seconds, average);
     PrintLine(console, kSeconds);
 }
 
@@ -40,13 +41,7 @@ void ShowReflexSummary(Console& console, RunResults& results, const ReflexTally&
     console.NewLine();
     console.NewLine();
     console.NewLine();
-    PrintLine(console, kBoxTop);
-    console.PrintText(kBoxLeft);
-    console.SetColor(14, 0);
-    console.PrintText(kBoxTitle);
-    console.SetColor(5, 0);
-    PrintLine(console, kBoxRight);
-    PrintLine(console, kBoxBottom);
+    PrintTitleBox(console, {kBoxIndent, "", kBoxTitle, kBoxTrail, PcColor::Magenta, PcColor::Yellow});
 
     results.auditoryAverage = MeanSeconds(tally.auditoryTimeSum, tally.auditoryCount);
     results.visualAverage = MeanSeconds(tally.visualTimeSum, tally.visualCount);
@@ -58,7 +53,7 @@ void ShowReflexSummary(Console& console, RunResults& results, const ReflexTally&
     console.NewLine();
     console.NewLine();
 
-    console.SetColor(15, 0);
+    console.SetColor(PcColor::White, PcColor::Black);
     console.PrintText(kBackToMenu);
     WaitKey(console);
 }

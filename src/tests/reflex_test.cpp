@@ -35,11 +35,11 @@ void ShowInstructions(Console& console) {
     console.ClearScreen();
     console.NewLine();
     console.NewLine();
-    console.SetColor(14, 0);
+    console.SetColor(PcColor::Yellow, PcColor::Black);
     PrintLine(console, kTitle);
     PrintLine(console, kTitleUnderline);
     console.NewLine();
-    console.SetColor(5, 0);
+    console.SetColor(PcColor::Magenta, PcColor::Black);
     PrintRows(console, kInstructions);
     console.PrintText(kContinuePrompt);
     WaitKey(console);
@@ -48,7 +48,7 @@ void ShowInstructions(Console& console) {
 void ShowStartScreen(Console& console) {
     console.ClearScreen();
     for (int line = 0; line < 4; ++line) console.NewLine();
-    console.SetColor(15, 0);
+    console.SetColor(PcColor::White, PcColor::Black);
     console.PrintText(kStartPrompt);
     WaitKey(console);
     console.ClearScreen();
@@ -78,9 +78,9 @@ float PresentAndMeasure(Console& console, bool visual) {
 
 void ShowTime(Console& console, float reactionSeconds) {
     console.ClearScreen();
-    console.SetColor(5, 0);
+    console.SetColor(PcColor::Magenta, PcColor::Black);
     console.Locate(10, 30);
-    console.PrintUsing(kTimePicture, reactionSeconds);
+    console.PrintUsing(Picture::Seconds, reactionSeconds);
     PrintLine(console, kSeconds);
     console.Delay(kTimeDisplaySeconds);
 }
@@ -116,7 +116,7 @@ void ReflexTest(Console& console, RunResults& results) {
 
     float trialNumber = 1;
     while (trialNumber <= kTrialsPerRun) {
-        console.SetColor(15, 0);
+        console.SetColor(PcColor::White, PcColor::Black);
         console.ClearScreen();
 
         // A key already waiting was pressed before the stimulus: warn and run the same trial again.

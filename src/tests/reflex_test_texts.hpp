@@ -37,15 +37,12 @@ inline constexpr std::string_view kReady = "¿ PREPARADO ?";
 
 inline constexpr std::string_view kBlock = "███████";
 inline constexpr std::string_view kSeconds = " segundos";
-inline constexpr std::string_view kTimePicture = "##.####";
 
 inline constexpr std::string_view kWarning = " No haga trampa...  Ha pulsado la tecla antes de tiempo.";
 
-inline constexpr std::string_view kBoxTop = "                       ╔══════════════════╗";
-inline constexpr std::string_view kBoxLeft = "                       ║";
+inline constexpr std::string_view kBoxIndent = "                       ";
 inline constexpr std::string_view kBoxTitle = " TEST DE REFLEJOS";
-inline constexpr std::string_view kBoxRight = " ║";
-inline constexpr std::string_view kBoxBottom = "                       ╚══════════════════╝";
+inline constexpr std::string_view kBoxTrail = " ";
 inline constexpr std::string_view kAuditoryAverage = "Promedio de respuesta a estímulos auditivos: ";
 inline constexpr std::string_view kVisualAverage = "Promedio de respuesta a estímulos visuales : ";
 inline constexpr std::string_view kBackToMenu = "      Pulse una tecla para volver al menú de opciones...";

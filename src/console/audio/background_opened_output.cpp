@@ -1,4 +1,4 @@
-#include "background_opened_output.hpp"
+#include "console/audio/background_opened_output.hpp"
 
 #include <algorithm>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "palette.hpp"
+#include "console/terminal/palette.hpp"
 
 #include <array>
 
@@ -7,7 +7,7 @@ namespace {
 
 // Levels 0x00, 0x55, 0xAA and 0xFF of the PC palette become cube levels 0, 95, 175 and 255 of the
 // xterm palette, except the two greys, which sit closer to the grey ramp (168 and 88).
-constexpr std::array<PcColor, 16> kPalette{{
+constexpr std::array<PaletteEntry, 16> kPalette{{
     {0x000000, 16, 0, false},   //  0 black         -> cube 0,0,0
     {0x0000AA, 19, 4, false},   //  1 blue          -> cube 0,0,175
     {0x00AA00, 34, 2, false},   //  2 green         -> cube 0,175,0
@@ -26,18 +26,18 @@ constexpr std::array<PcColor, 16> kPalette{{
     {0xFFFFFF, 231, 7, true},   // 15 white         -> cube 255,255,255
 }};
 
-TerminalColor ColorIn(ColorMode mode, const PcColor& entry) {
+TerminalColor ColorIn(ColorMode mode, const PaletteEntry& entry) {
     switch (mode) {
-    case ColorMode::kDirect:
+    case ColorMode::Direct:
         // Direct-colour terminals read values below 8 as the theme's ANSI colours: black is
         // sent as the nearest value above them, which no eye tells from black.
         return {static_cast<int>(entry.rgb < 8 ? 8 : entry.rgb), false};
-    case ColorMode::kXterm256:
+    case ColorMode::Xterm256:
         return {entry.xterm256, false};
-    case ColorMode::kAnsi16:
+    case ColorMode::Ansi16:
         return {entry.ansi + (entry.bright ? 8 : 0), false};
-    case ColorMode::kAnsi8:
-    case ColorMode::kMonochrome:
+    case ColorMode::Ansi8:
+    case ColorMode::Monochrome:
         return {entry.ansi, entry.bright};
     }
     return {};
@@ -46,19 +46,19 @@ TerminalColor ColorIn(ColorMode mode, const PcColor& entry) {
 }  // namespace
 
 ColorMode ColorModeFor(bool hasColors, int colors, bool directRgb) {
-    if (!hasColors || colors < 8) return ColorMode::kMonochrome;
-    if (directRgb && colors >= 0x1000000) return ColorMode::kDirect;
-    if (colors >= 256) return ColorMode::kXterm256;
-    if (colors >= 16) return ColorMode::kAnsi16;
-    return ColorMode::kAnsi8;
+    if (!hasColors || colors < 8) return ColorMode::Monochrome;
+    if (directRgb && colors >= 0x1000000) return ColorMode::Direct;
+    if (colors >= 256) return ColorMode::Xterm256;
+    if (colors >= 16) return ColorMode::Ansi16;
+    return ColorMode::Ansi8;
 }
 
-const PcColor& PcColorEntry(int pcColor) { return kPalette[static_cast<std::size_t>(pcColor & 15)]; }
+const PaletteEntry& PaletteEntryOf(PcColor color) { return kPalette[static_cast<std::size_t>(Number(color))]; }
 
-TerminalColor ForegroundColor(ColorMode mode, int pcColor) { return ColorIn(mode, PcColorEntry(pcColor)); }
+TerminalColor ForegroundColor(ColorMode mode, PcColor color) { return ColorIn(mode, PaletteEntryOf(color)); }
 
-TerminalColor BackgroundColor(ColorMode mode, int pcColor) {
-    TerminalColor color = ColorIn(mode, PcColorEntry(pcColor & 7));
+TerminalColor BackgroundColor(ColorMode mode, PcColor pcColor) {
+    TerminalColor color = ColorIn(mode, PaletteEntryOf(PcColorNumbered(Number(pcColor) & 7)));
     color.bold = false;
     return color;
 }

@@ -6,37 +6,39 @@
 
 #include <cstdint>
 
+#include "console/pc_color.hpp"
+
 namespace zelvoria {
 
 enum class ColorMode {
-    kMonochrome,  // no colours: bright as bold, a non-black background as reverse video
-    kAnsi8,       // 8 colours: bright foregrounds as bold
-    kAnsi16,      // 16 colours: bright foregrounds as colours 8 to 15
-    kXterm256,    // the xterm 256-colour palette
-    kDirect,      // colour numbers are 0xRRGGBB values
+    Monochrome,  // no colours: bright as bold, a non-black background as reverse video
+    Ansi8,       // 8 colours: bright foregrounds as bold
+    Ansi16,      // 16 colours: bright foregrounds as colours 8 to 15
+    Xterm256,    // the xterm 256-colour palette
+    Direct,      // colour numbers are 0xRRGGBB values
 };
 
 // The mode for a terminal that reports `colors` colours; `directRgb` when its description
 // says colour numbers are RGB values.
 ColorMode ColorModeFor(bool hasColors, int colors, bool directRgb);
 
-struct PcColor {
+struct PaletteEntry {
     std::uint32_t rgb;     // the PC palette's own value, 0xRRGGBB
     int xterm256;          // nearest xterm-256 entry (16 to 255, never the reconfigurable 0 to 15)
     int ansi;              // ANSI colour 0 to 7 of the same hue
     bool bright;           // one of colours 8 to 15
 };
 
-// Row `pcColor` (0 to 15) of the table.
-const PcColor& PcColorEntry(int pcColor);
+// The table's row for `color`.
+const PaletteEntry& PaletteEntryOf(PcColor color);
 
 struct TerminalColor {
     int number = 0;     // the colour number to give the terminal
     bool bold = false;  // the brightness has to come from bold
 };
 
-// How PC colour `pcColor` shows in `mode`. Backgrounds are 0 to 7 and never need bold.
-TerminalColor ForegroundColor(ColorMode mode, int pcColor);
-TerminalColor BackgroundColor(ColorMode mode, int pcColor);
+// How PC colour `color` shows in `mode`. Backgrounds are the first 8 colours and never need bold.
+TerminalColor ForegroundColor(ColorMode mode, PcColor color);
+TerminalColor BackgroundColor(ColorMode mode, PcColor color);
 
 }  // namespace zelvoria

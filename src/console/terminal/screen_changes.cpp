@@ -1,4 +1,4 @@
-#include "screen_changes.hpp"
+#include "console/terminal/screen_changes.hpp"
 
 namespace zelvoria {
 

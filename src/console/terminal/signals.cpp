@@ -1,4 +1,4 @@
-#include "signals.hpp"
+#include "console/terminal/signals.hpp"
 
 #include <fcntl.h>
 #include <pthread.h>

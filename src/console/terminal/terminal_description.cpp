@@ -1,4 +1,4 @@
-#include "terminal_description.hpp"
+#include "console/terminal/terminal_description.hpp"
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
@@ -20,12 +20,12 @@ TerminalDescription DescribeTerminal() {
     int error = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
         set_curterm(before);
-        return TerminalDescription::kMissing;
+        return TerminalDescription::Missing;
     }
     // Text that cannot be placed, on a screen that cannot be cleared, would be no screen at all.
     const bool placesText = HasStringCapability("cup") && HasStringCapability("clear");
     del_curterm(set_curterm(before));
-    return placesText ? TerminalDescription::kUsable : TerminalDescription::kCannotPlaceText;
+    return placesText ? TerminalDescription::Usable : TerminalDescription::CannotPlaceText;
 }
 
 }  // namespace zelvoria

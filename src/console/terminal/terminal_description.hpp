@@ -6,9 +6,9 @@
 namespace zelvoria {
 
 enum class TerminalDescription {
-    kUsable,
-    kMissing,          // no description of this terminal type
-    kCannotPlaceText,  // no cursor addressing or no clearing (TERM=dumb)
+    Usable,
+    Missing,          // no description of this terminal type
+    CannotPlaceText,  // no cursor addressing or no clearing (TERM=dumb)
 };
 
 // Looks up the description for standard output, leaving nothing set up behind.

@@ -1,4 +1,4 @@
-#include "terminal_modes.hpp"
+#include "console/terminal/terminal_modes.hpp"
 
 #include <cerrno>
 #include <cstring>

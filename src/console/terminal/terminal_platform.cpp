@@ -1,4 +1,4 @@
-#include "terminal_platform.hpp"
+#include "console/terminal/terminal_platform.hpp"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -72,12 +72,12 @@ void TerminalPlatform::Poll(KeyboardBuffer& keys) {
     TakeInput(keys);
 }
 
-void TerminalPlatform::Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) {
+void TerminalPlatform::Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& keys) {
     for (;;) {
         HandleSignals();
         HoldWhileTooSmall();
         TakeInput(keys);
-        if (keys.BreakRequested() || (wakeOnKey && !keys.Empty())) return;
+        if (keys.BreakRequested() || (until == WaitFor::KeyOrDeadline && !keys.Empty())) return;
         const PitInstant now = clock_.Now();
         if (now >= deadline) return;
 

@@ -15,9 +15,9 @@
 #include "console/key_decoder.hpp"
 #include "console/platform.hpp"
 #include "console/run_clock.hpp"
-#include "signals.hpp"
-#include "terminal_modes.hpp"
-#include "terminal_renderer.hpp"
+#include "console/terminal/signals.hpp"
+#include "console/terminal/terminal_modes.hpp"
+#include "console/terminal/terminal_renderer.hpp"
 
 namespace zelvoria {
 
@@ -49,7 +49,7 @@ public:
     PitDuration SinceMidnightAtZero() override { return clock_.SinceMidnightAtZero(); }
     void Present(const Screen& screen) override;
     void Poll(KeyboardBuffer& keys) override;
-    void Wait(PitInstant deadline, bool wakeOnKey, KeyboardBuffer& keys) override;
+    void Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& keys) override;
 
 private:
     void HandleSignals();

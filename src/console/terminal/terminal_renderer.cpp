@@ -1,4 +1,4 @@
-#include "terminal_renderer.hpp"
+#include "console/terminal/terminal_renderer.hpp"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -13,7 +13,7 @@
 #include <string>
 
 #include "console/cp437.hpp"
-#include "terminal_description.hpp"
+#include "console/terminal/terminal_description.hpp"
 
 namespace zelvoria {
 namespace {
@@ -52,11 +52,11 @@ wchar_t GlyphOf(std::uint8_t code) {
 TerminalRenderer::TerminalRenderer() {
     EnsureUtf8CharacterSet();
     switch (DescribeTerminal()) {
-    case TerminalDescription::kUsable: break;
-    case TerminalDescription::kMissing:
+    case TerminalDescription::Usable: break;
+    case TerminalDescription::Missing:
         throw std::runtime_error("no se puede manejar el terminal (TERM=" + TermName() +
                                  "): no hay una descripción de terminal utilizable");
-    case TerminalDescription::kCannotPlaceText:
+    case TerminalDescription::CannotPlaceText:
         throw std::runtime_error("no se puede manejar el terminal (TERM=" + TermName() +
                                  "): no sabe situar el cursor ni borrar la pantalla");
     }
@@ -139,8 +139,8 @@ void TerminalRenderer::Show(const Screen* screen) {
             if (foreground.bold) attributes |= A_BOLD;
             if (cell.blink) attributes |= A_BLINK;
             int pair = 0;
-            if (colorMode_ == ColorMode::kMonochrome) {
-                if (cell.background != 0) attributes |= A_REVERSE;
+            if (colorMode_ == ColorMode::Monochrome) {
+                if (cell.background != PcColor::Black) attributes |= A_REVERSE;
             } else {
                 pair = PairFor(foreground.number, background.number);
             }

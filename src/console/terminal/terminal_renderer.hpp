@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "console/screen.hpp"
-#include "palette.hpp"
-#include "screen_changes.hpp"
+#include "console/terminal/palette.hpp"
+#include "console/terminal/screen_changes.hpp"
 
 struct screen;  // ncurses' SCREEN
 
@@ -49,7 +49,7 @@ private:
     int PairFor(int foreground, int background);
 
     ::screen* session_ = nullptr;
-    ColorMode colorMode_ = ColorMode::kMonochrome;
+    ColorMode colorMode_ = ColorMode::Monochrome;
     ScreenCells shown_{};
     bool shownValid_ = false;
     bool tooSmallShown_ = false;
