@@ -8,7 +8,7 @@
 #include <string>
 
 // The program's own colour names: a header alone, with nothing of the program behind it.
-#include "../../src/console/pc_color.hpp"
+#include "console/pc_color.hpp"
 
 namespace zelvoria::e2e {
 
