@@ -1,6 +1,7 @@
 #pragma once
 // What the real-path sound tests share: a player that opens a sound output and hands it tones
-// through the program's queue (program_queue.hpp), and the checks of a recorded stretch of tones (whole, in pitch, clean).
+// through the program's queue (program_queue.hpp), the checks of a recording of them
+// (recorded_stretches.hpp), and the checks of a recorded stretch of tones (whole, in pitch, clean).
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +17,7 @@
 #include "console/audio/sound_output.hpp"
 #include "console/run_clock.hpp"
 #include "program_queue.hpp"
+#include "recorded_stretches.hpp"
 #include "tone_analysis.hpp"
 
 namespace zelvoria {
@@ -28,11 +29,6 @@ inline std::string TestSink() {
     const char* sink = std::getenv("ZELVORIA_TEST_SINK");
     return sink == nullptr ? std::string() : std::string(sink);
 }
-
-struct PlayedStretch {
-    std::vector<ScheduledTone> tones;  // one stretch of sound: tones back to back
-    PitInstant heard{};                // when the output said its first tone is heard
-};
 
 class QueuedTonePlayer {
 public:
@@ -88,33 +84,6 @@ inline void ExpectCleanRun(const SoundFigures& figures, int rate) {
     EXPECT_EQ(figures.underflows, 0);
     EXPECT_EQ(figures.reanchors, 0);
     EXPECT_EQ(figures.lateTones, 0);
-}
-
-// The recorded stretch found at `found` holds `played`'s tones whole (to the sample, give or
-// take the odd one-frame correction of the clock), each at its pitch, the high ones clean.
-inline void ExpectWholeInPitch(std::span<const float> recording, const audio_analysis::Stretch& found,
-                               const PlayedStretch& played, int rate) {
-    std::int64_t expected = 0;
-    for (const ScheduledTone& tone : played.tones) expected += FramesOf(tone, rate);
-    EXPECT_NEAR(static_cast<double>(found.Length()), static_cast<double>(expected), 3.0);
-
-    std::size_t toneBegin = found.begin;
-    for (const ScheduledTone& tone : played.tones) {
-        const auto frames = static_cast<std::size_t>(FramesOf(tone, rate));
-        const std::size_t trim = static_cast<std::size_t>(rate) / 250;  // past ramps and a one-frame shift
-        if (toneBegin + frames > recording.size()) {
-            ADD_FAILURE() << "the recording ends inside a tone";
-            return;
-        }
-        const std::span<const float> inside(recording.data() + toneBegin + trim, frames - 2 * trim);
-        const double pitch = tone.PitchHz();
-        EXPECT_NEAR(audio_analysis::MeasureFrequency(inside, rate, pitch), pitch, pitch * 1e-4) << pitch;
-        const auto floor = audio_analysis::MeasureFloor(inside, rate, pitch);
-        if (pitch > 14500) {
-            EXPECT_GE(floor.fundamentalDb - audio_analysis::StrongestBelowDb(inside, rate, pitch), 100.0) << pitch;
-        }
-        toneBegin += frames;
-    }
 }
 
 }  // namespace zelvoria

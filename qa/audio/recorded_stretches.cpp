@@ -5,17 +5,38 @@
 #include <span>
 #include <string>
 
-#include "tone_analysis.hpp"
+#include "program_queue.hpp"
 
 namespace zelvoria {
+
+void ExpectWholeInPitch(std::span<const float> recording, const audio_analysis::Stretch& found,
+                        const PlayedStretch& played, int rate) {
+    std::int64_t expected = 0;
+    for (const ScheduledTone& tone : played.tones) expected += FramesOf(tone, rate);
+    EXPECT_NEAR(static_cast<double>(found.Length()), static_cast<double>(expected), 3.0);
+
+    std::size_t toneBegin = found.begin;
+    for (const ScheduledTone& tone : played.tones) {
+        const auto frames = static_cast<std::size_t>(FramesOf(tone, rate));
+        const std::size_t trim = static_cast<std::size_t>(rate) / 250;  // past ramps and a one-frame shift
+        if (toneBegin + frames > recording.size()) {
+            ADD_FAILURE() << "the recording ends inside a tone";
+            return;
+        }
+        const std::span<const float> inside(recording.data() + toneBegin + trim, frames - 2 * trim);
+        const double pitch = tone.PitchHz();
+        EXPECT_NEAR(audio_analysis::MeasureFrequency(inside, rate, pitch), pitch, pitch * 1e-4) << pitch;
+        if (pitch > 14500) {
+            const auto floor = audio_analysis::MeasureFloor(inside, rate, pitch);
+            EXPECT_GE(floor.fundamentalDb - audio_analysis::StrongestBelowDb(inside, rate, pitch), 100.0) << pitch;
+        }
+        toneBegin += frames;
+    }
+}
 
 std::vector<double> CheckRecordedStretches(const std::vector<float>& recording, int rate,
                                            std::int64_t firstFrameNs, std::int64_t zeroNs,
                                            const std::vector<PlayedStretch>& played) {
-    auto framesOf = [rate](const ScheduledTone& tone) {
-        auto frameOf = [rate](PitInstant t) { return (t.count * rate + kPitHz - 1) / kPitHz; };
-        return frameOf(tone.end) - frameOf(tone.start);
-    };
     const auto found = audio_analysis::FindStretches(recording);
     std::string foundText;
     for (const auto& stretch : found) foundText += " " + std::to_string(stretch.begin) + "+" + std::to_string(stretch.Length());
@@ -31,26 +52,7 @@ std::vector<double> CheckRecordedStretches(const std::vector<float>& recording, 
         EXPECT_EQ(hold.count % kPitPerTick, 0);
         EXPECT_GE(hold, PitDuration::Ticks(1));
         delaysMs.push_back((onsetNs - static_cast<double>(zeroNs + (stretch.heard - PitInstant{}).Nanoseconds())) / 1e6);
-
-        // Lengths to the sample, give or take the odd one-frame correction of the clock.
-        std::int64_t expected = 0;
-        for (const ScheduledTone& tone : stretch.tones) expected += framesOf(tone);
-        EXPECT_NEAR(static_cast<double>(found[i].Length()), static_cast<double>(expected), 3.0);
-
-        std::size_t toneBegin = found[i].begin;
-        for (const ScheduledTone& tone : stretch.tones) {
-            const auto frames = static_cast<std::size_t>(framesOf(tone));
-            const std::size_t trim = static_cast<std::size_t>(rate / 250);  // past ramps and a one-frame shift
-            if (toneBegin + frames > recording.size()) break;
-            const std::span<const float> inside(recording.data() + toneBegin + trim, frames - 2 * trim);
-            const double pitch = tone.PitchHz();
-            EXPECT_NEAR(audio_analysis::MeasureFrequency(inside, rate, pitch), pitch, pitch * 1e-4) << pitch;
-            if (pitch > 14500) {
-                const auto floor = audio_analysis::MeasureFloor(inside, rate, pitch);
-                EXPECT_GE(floor.fundamentalDb - audio_analysis::StrongestBelowDb(inside, rate, pitch), 100.0) << pitch;
-            }
-            toneBegin += frames;
-        }
+        ExpectWholeInPitch(recording, found[i], stretch, rate);
     }
     return delaysMs;
 }

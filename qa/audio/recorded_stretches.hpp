@@ -5,9 +5,11 @@
 // moment the output said it is heard, in milliseconds, for the caller's timing checks.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "console/tone_timeline.hpp"
+#include "tone_analysis.hpp"
 
 namespace zelvoria {
 
@@ -16,7 +18,13 @@ struct PlayedStretch {
     PitInstant heard{};                // when the output said its first tone is heard
 };
 
-// `firstFrameNs`: CLOCK_MONOTONIC of the recording's frame 0; `zeroNs`: of run instant zero.
+// The recorded stretch found at `found` holds `played`'s tones whole (to the sample, give or take
+// the odd one-frame correction of the clock), each at its pitch, the high ones clean.
+void ExpectWholeInPitch(std::span<const float> recording, const audio_analysis::Stretch& found,
+                        const PlayedStretch& played, int rate);
+
+// All the stretches at once: one found for each played, held back by whole ticks, each whole and
+// in pitch. `firstFrameNs`: CLOCK_MONOTONIC of the recording's frame 0; `zeroNs`: of run instant zero.
 std::vector<double> CheckRecordedStretches(const std::vector<float>& recording, int rate,
                                            std::int64_t firstFrameNs, std::int64_t zeroNs,
                                            const std::vector<PlayedStretch>& played);

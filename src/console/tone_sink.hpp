@@ -26,11 +26,4 @@ public:
     virtual std::optional<PitInstant> HeardAt(const ScheduledTone& tone) = 0;
 };
 
-// A sink that plays nothing: every tone is "heard" at its start, so the clock never waits.
-class SilentToneSink final : public ToneSink {
-public:
-    void ToneScheduled(const ScheduledTone&) override {}
-    std::optional<PitInstant> HeardAt(const ScheduledTone& tone) override { return tone.start; }
-};
-
 }  // namespace zelvoria
