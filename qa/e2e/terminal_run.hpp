@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "expected_screen.hpp"
+#include "terminal_differences.hpp"
 #include "pty_session.hpp"
 #include "vterm_screen.hpp"
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "pc_colors.hpp"
+#include "utf8.hpp"
 
 struct VTerm;
 struct VTermScreen;
@@ -69,8 +70,7 @@ private:
     std::function<void(std::string_view)> output_;
 };
 
-// UTF-8 text to code points (invalid bytes become U+FFFD).
-std::u32string DecodeUtf8(std::string_view utf8);
-std::string EncodeUtf8(std::u32string_view text);
+using qa::DecodeUtf8;
+using qa::EncodeUtf8;
 
 }  // namespace zelvoria::e2e

@@ -30,6 +30,7 @@ void SimPlatform::Deliver(KeyboardBuffer& keys) {
 void SimPlatform::Poll(KeyboardBuffer& keys) { Deliver(keys); }
 
 void SimPlatform::Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& keys) {
+    asksForKey_ = until == WaitFor::KeyOrDeadline && deadline == PitInstant::Never();
     if (onWait_) onWait_(*this);
     // The clock jumps from one scripted event to the next, so a break wakes the wait at its own
     // instant, as it would on the terminal.

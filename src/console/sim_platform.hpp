@@ -33,6 +33,9 @@ public:
     // Called each time the program is about to wait (for a key or a pause), with the screen as
     // presented: lets a test answer what is shown, e.g. press a key 0.3 s after a stimulus.
     void OnWait(std::function<void(SimPlatform&)> hook) { onWait_ = std::move(hook); }
+    // Inside the hook: whether the program asks for a key (a wait with no end but a key) rather
+    // than lets time pass (a pause, a tone waiting for room or to be heard).
+    bool AsksForKey() const { return asksForKey_; }
 
     // Where the console's tones go in a simulated run: Console console(sim, sim.Speaker()).
     SimSpeaker& Speaker() { return speaker_; }
@@ -63,6 +66,7 @@ private:
     SimSpeaker speaker_;
     Screen presented_;
     int presentCount_ = 0;
+    bool asksForKey_ = false;
 };
 
 }  // namespace zelvoria

@@ -5,7 +5,7 @@
 
 #include "expected_screen.hpp"
 
-namespace zelvoria::e2e {
+namespace zelvoria::qa {
 
 ExpectedScreen ReflexInstructionsScreen();
 ExpectedScreen ReflexStartScreen();
@@ -22,4 +22,4 @@ ExpectedScreen CancelScreen();
 ExpectedScreen ReflexSummaryScreen(std::string_view auditoryAverage,
                                    std::string_view visualAverage);
 
-}  // namespace zelvoria::e2e
+}  // namespace zelvoria::qa

@@ -5,10 +5,10 @@
 
 #include "expected_screen.hpp"
 
-namespace zelvoria::e2e {
+namespace zelvoria::qa {
 
 ExpectedScreen NoticeScreen();
 // The menu with the 18-character maker text on row 6.
 ExpectedScreen MenuScreen(std::string_view makerNotice);
 
-}  // namespace zelvoria::e2e
+}  // namespace zelvoria::qa

@@ -1,6 +1,6 @@
 #include "shell_screens.hpp"
 
-namespace zelvoria::e2e {
+namespace zelvoria::qa {
 
 ExpectedScreen NoticeScreen() {
     ExpectedScreen screen;
@@ -14,6 +14,7 @@ ExpectedScreen NoticeScreen() {
                         PcColor::Magenta);
     screen.Row(13).Text("            diagnóstico del Médico.", PcColor::Magenta);
     screen.Row(17).Text("               Pulse una tecla para seguir...", PcColor::LightCyan);
+    screen.CursorAt(18, 1);
     return screen;
 }
 
@@ -56,7 +57,8 @@ ExpectedScreen MenuScreen(std::string_view makerNotice) {
     }
     for (int row : {13, 15, 17, 19}) screen.Row(row).Text(blankLine, PcColor::Yellow);
     screen.Row(21).Text("                        ╚════════════════════════╝", PcColor::Yellow);
+    screen.CursorAt(22, 1);
     return screen;
 }
 
-}  // namespace zelvoria::e2e
+}  // namespace zelvoria::qa

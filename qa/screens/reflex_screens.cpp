@@ -1,6 +1,6 @@
 #include "reflex_screens.hpp"
 
-namespace zelvoria::e2e {
+namespace zelvoria::qa {
 
 ExpectedScreen ReflexInstructionsScreen() {
     ExpectedScreen screen;
@@ -96,4 +96,4 @@ ExpectedScreen ReflexSummaryScreen(std::string_view auditoryAverage,
     return screen;
 }
 
-}  // namespace zelvoria::e2e
+}  // namespace zelvoria::qa

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zelvoria::e2e {
+namespace zelvoria::qa {
 
 namespace {
 
@@ -208,4 +208,4 @@ ExpectedScreen ResultsTableScreen(const ResultsShown& results) {
     return screen;
 }
 
-}  // namespace zelvoria::e2e
+}  // namespace zelvoria::qa

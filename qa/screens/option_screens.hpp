@@ -6,7 +6,7 @@
 
 #include "expected_screen.hpp"
 
-namespace zelvoria::e2e {
+namespace zelvoria::qa {
 
 // "4" with nothing stored: the message on row 10.
 ExpectedScreen RefusalScreen();
@@ -43,4 +43,4 @@ ExpectedScreen ResultsTableScreen(const ResultsShown& results);
 // A whole number in the program's free format: a blank, the digits, a blank.
 std::string FreeNumber(int value);
 
-}  // namespace zelvoria::e2e
+}  // namespace zelvoria::qa

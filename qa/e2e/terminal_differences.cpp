@@ -1,6 +1,4 @@
-#include "expected_screen.hpp"
-
-#include <stdexcept>
+#include "terminal_differences.hpp"
 
 namespace zelvoria::e2e {
 
@@ -20,41 +18,7 @@ std::string Colour(Rgb shown) {
     return RgbText(shown) + "=" + Colour(NearestPcColor(shown));
 }
 
-// A bright background shows as its dark form, 8 less.
-PcColor AsBackground(PcColor colour) { return PcColorNumbered(Number(colour) & 7); }
-
 }  // namespace
-
-ExpectedScreen::RowWriter& ExpectedScreen::RowWriter::Text(std::string_view utf8,
-                                                           PcColor foreground, PcColor background) {
-    const ExpectedCell pen{U' ', foreground, AsBackground(background), false};
-    for (char32_t glyph : DecodeUtf8(utf8)) {
-        ExpectedCell& cell = screen_.Cell(row_, column_++);
-        cell = pen;
-        cell.glyph = glyph;
-    }
-    return *this;
-}
-
-ExpectedScreen::RowWriter& ExpectedScreen::RowWriter::Spaces(int count, PcColor foreground,
-                                                             PcColor background) {
-    return Text(std::string(static_cast<std::size_t>(count), ' '), foreground, background);
-}
-
-ExpectedScreen::ExpectedScreen(PcColor background)
-    : cells_(kRows * kColumns, ExpectedCell{U' ', PcColor::LightGrey, background}) {}
-
-ExpectedCell& ExpectedScreen::Cell(int row, int column) {
-    if (row < 1 || row > kRows || column < 1 || column > kColumns) {
-        throw std::out_of_range("expected text runs past the screen at row " +
-                                std::to_string(row));
-    }
-    return cells_[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
-}
-
-const ExpectedCell& ExpectedScreen::At(int row, int column) const {
-    return const_cast<ExpectedScreen&>(*this).Cell(row, column);
-}
 
 std::vector<std::string> Differences(const ExpectedScreen& expected, const VtermScreen& shown,
                                      std::size_t limit) {

@@ -1,0 +1,66 @@
+#pragma once
+// A whole screen as it should look: every cell's glyph and PC colours, and where the cursor
+// stands, built from rows of text runs. The one description of each screen the test suite has:
+// the unit tests compare it with the screen model, the end-to-end tests with the terminal.
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "console/pc_color.hpp"
+
+namespace zelvoria::qa {
+
+struct ExpectedCell {
+    char32_t glyph = U' ';
+    PcColor foreground = PcColor::LightGrey;
+    PcColor background = PcColor::Black;
+    bool blink = false;
+    // Written by a text run, so its foreground is part of the expectation even on a blank (a
+    // terminal cannot show it; the screen model can). Cells left as cleared carry none.
+    bool written = false;
+};
+
+struct CursorPlace {
+    int row;
+    int column;
+};
+
+class ExpectedScreen {
+public:
+    static constexpr int kRows = 25;
+    static constexpr int kColumns = 80;
+
+    class RowWriter {
+    public:
+        // The text's characters at the next columns, in these colours, given as the program sets
+        // them: a bright background shows as 8 less.
+        RowWriter& Text(std::string_view utf8, PcColor foreground, PcColor background = PcColor::Black);
+        RowWriter& Spaces(int count, PcColor foreground, PcColor background = PcColor::Black);
+
+    private:
+        friend class ExpectedScreen;
+        RowWriter(ExpectedScreen& screen, int row, int column) : screen_(screen), row_(row), column_(column) {}
+        ExpectedScreen& screen_;
+        int row_;
+        int column_;
+    };
+
+    // A cleared screen: blanks on the given background.
+    explicit ExpectedScreen(PcColor background = PcColor::Black);
+
+    // Writes a row from `column` on.
+    RowWriter Row(int row, int column = 1) { return RowWriter(*this, row, column); }
+    // The cursor stands here (unset: wherever it may be).
+    ExpectedScreen& CursorAt(int row, int column);
+
+    const ExpectedCell& At(int row, int column) const;
+    std::optional<CursorPlace> Cursor() const { return cursor_; }
+
+private:
+    ExpectedCell& Cell(int row, int column);
+    std::vector<ExpectedCell> cells_;
+    std::optional<CursorPlace> cursor_;
+};
+
+}  // namespace zelvoria::qa
