@@ -65,8 +65,7 @@ TEST(HearingFlow, KeyAfterSomeGlyphsGivesTheirLimitAndTheTableShowsIt) {
     ASSERT_TRUE(StartSweep(run, 12));
     run.Type("c");
     const auto resultShown = [&] {
-        return CellText(run.Screen(), 22, 13, 52) ==
-               "* Pulse una tecla para volver al menu de opciones. *";
+        return ShowsCells(run.Screen(), HearingResultScreen(100), 22, 13, 52);  // its prompt
     };
     ASSERT_TRUE(run.WaitUntil(resultShown)) << run.Screen().Dump();
     // The sweep ends at the step whose key test found the key, that step's glyph included.

@@ -64,7 +64,7 @@ TEST(ReflexRun, TwentyAnsweredTrialsThenTheSummaryAndTheTableShowTheSameAverages
         trials.push_back(shown);
         run.Type("k");
 
-        ASSERT_TRUE(run.WaitUntil([&] { return CellText(run.Screen(), 10, 37, 9) == " segundos"; }))
+        ASSERT_TRUE(run.WaitUntil([&] { return ShowsCells(run.Screen(), TrialTimeScreen(kAnyTime), 10, 37, 9); }))
             << "no time shown:\n" << run.Screen().Dump();
         const std::string seconds = CellText(run.Screen(), 10, 30, 7);
         EXPECT_TRUE(IsTimeField(seconds)) << "'" << seconds << "'";
@@ -72,7 +72,7 @@ TEST(ReflexRun, TwentyAnsweredTrialsThenTheSummaryAndTheTableShowTheSameAverages
     }
 
     ASSERT_TRUE(run.WaitUntil(
-        [&] { return CellText(run.Screen(), 12, 1, 8) == "Promedio"; }, kSummaryDeadline))
+        [&] { return ShowsCells(run.Screen(), ReflexSummaryScreen(kAnyTime, kAnyTime), 12, 1, 8); }, kSummaryDeadline))
         << run.Screen().Dump();
     const std::string auditoryAverage = CellText(run.Screen(), 10, 46, 7);
     const std::string visualAverage = CellText(run.Screen(), 12, 46, 7);

@@ -70,7 +70,7 @@ TEST(WindowTooSmall, InAReflexTrialTheStimulusComesBackAndTheClockKeptCounting) 
     ASSERT_TRUE(HoldWhileSmall(run, "k"));
     EXPECT_TRUE(SettlesOn(run, StimulusBlockScreen(11, 9))) << "the key typed while small answered";
     run.Type("k");
-    ASSERT_TRUE(run.WaitUntil([&] { return CellText(run.Screen(), 10, 37, 9) == " segundos"; }))
+    ASSERT_TRUE(run.WaitUntil([&] { return ShowsCells(run.Screen(), TrialTimeScreen(kAnyTime), 10, 37, 9); }))
         << run.Screen().Dump();
     const std::string seconds = CellText(run.Screen(), 10, 30, 7);
     ASSERT_TRUE(IsTimeField(seconds)) << "'" << seconds << "'";
@@ -103,7 +103,7 @@ TEST(WindowTooSmall, InTheSweepTheBarWaitsAndAKeyTypedMeanwhileIsDropped) {
         << run.Screen().Dump();
 
     run.Type("s");
-    const auto resultShown = [&] { return CellText(run.Screen(), 20, 13, 5) == "Su um"; };
+    const auto resultShown = [&] { return ShowsCells(run.Screen(), HearingResultScreen(100), 20, 13, 5); };
     ASSERT_TRUE(run.WaitUntil(resultShown)) << run.Screen().Dump();
     EXPECT_TRUE(SettlesOn(run, HearingResultScreen(SweepGlyphs(run.Screen()) * 100)));
     run.Type("m");

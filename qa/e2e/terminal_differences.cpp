@@ -18,6 +18,27 @@ std::string Colour(Rgb shown) {
     return RgbText(shown) + "=" + Colour(NearestPcColor(shown));
 }
 
+// What differs between the cell described and the cell shown, or nothing.
+std::string CellDifference(const ExpectedCell& want, const ScreenCell& got) {
+    const bool blank = IsBlank(want.glyph);
+    std::string what;
+    if (got.glyph != want.glyph) {
+        what += " glyph " + Glyph(want.glyph) + " shown " + Glyph(got.glyph) + ";";
+    }
+    if (NearestPcColor(got.background) != want.background) {
+        what += " background " + Colour(want.background) + " shown " +
+                Colour(got.background) + ";";
+    }
+    if (!blank && NearestPcColor(got.foreground) != want.foreground) {
+        what += " foreground " + Colour(want.foreground) + " shown " +
+                Colour(got.foreground) + ";";
+    }
+    if (!blank && got.blink != want.blink) {
+        what += want.blink ? " not blinking;" : " blinking;";
+    }
+    return what;
+}
+
 }  // namespace
 
 std::vector<std::string> Differences(const ExpectedScreen& expected, const VtermScreen& shown,
@@ -41,24 +62,7 @@ std::vector<std::string> Differences(const ExpectedScreen& expected, const Vterm
     }
     for (int row = 1; row <= ExpectedScreen::kRows; ++row) {
         for (int column = 1; column <= ExpectedScreen::kColumns; ++column) {
-            const ExpectedCell& want = expected.At(row, column);
-            const ScreenCell got = shown.CellAt(row, column);
-            const bool blank = IsBlank(want.glyph);
-            std::string what;
-            if (got.glyph != want.glyph) {
-                what += " glyph " + Glyph(want.glyph) + " shown " + Glyph(got.glyph) + ";";
-            }
-            if (NearestPcColor(got.background) != want.background) {
-                what += " background " + Colour(want.background) + " shown " +
-                        Colour(got.background) + ";";
-            }
-            if (!blank && NearestPcColor(got.foreground) != want.foreground) {
-                what += " foreground " + Colour(want.foreground) + " shown " +
-                        Colour(got.foreground) + ";";
-            }
-            if (!blank && got.blink != want.blink) {
-                what += want.blink ? " not blinking;" : " blinking;";
-            }
+            const std::string what = CellDifference(expected.At(row, column), shown.CellAt(row, column));
             if (what.empty()) continue;
             if (differences.size() == limit) {
                 differences.push_back("...");
@@ -69,6 +73,14 @@ std::vector<std::string> Differences(const ExpectedScreen& expected, const Vterm
         }
     }
     return differences;
+}
+
+bool ShowsCells(const VtermScreen& shown, const ExpectedScreen& expected, int row, int column, int length) {
+    if (shown.Rows() < ExpectedScreen::kRows || shown.Columns() < ExpectedScreen::kColumns) return false;
+    for (int index = column; index < column + length; ++index) {
+        if (!CellDifference(expected.At(row, index), shown.CellAt(row, index)).empty()) return false;
+    }
+    return true;
 }
 
 }  // namespace zelvoria::e2e

@@ -18,4 +18,8 @@ using namespace zelvoria::qa;
 std::vector<std::string> Differences(const ExpectedScreen& expected, const VtermScreen& shown,
                                      std::size_t limit = 12);
 
+// The `length` cells from (row, column) show what the description has there: for waiting on part
+// of a screen whose other parts vary (a time, a bar).
+bool ShowsCells(const VtermScreen& shown, const ExpectedScreen& expected, int row, int column, int length);
+
 }  // namespace zelvoria::e2e

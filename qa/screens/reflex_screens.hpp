@@ -13,6 +13,8 @@ ExpectedScreen ReflexStartScreen();
 ExpectedScreen ReadyScreen();
 // A visual stimulus: seven full blocks from (row, column) on an otherwise empty screen.
 ExpectedScreen StimulusBlockScreen(int row, int column);
+// A stand-in for a 7-character time field, where only the words around it are looked at.
+inline constexpr std::string_view kAnyTime = " 0.0000";
 // The time of a trial, a 7-character "##.####" field.
 ExpectedScreen TrialTimeScreen(std::string_view seconds);
 // A premature press: the warning on row 10.
