@@ -55,13 +55,13 @@ public:
 private:
     enum class StepKind : std::uint8_t { LookAtKeyRequest, LookDuringPause, Press, After, When, Do };
     struct Step {
-        StepKind kind;
-        std::string label;
-        std::optional<ExpectedScreen> screen;  // for a look
-        KeyText key;
-        PitDuration wait;
-        std::function<bool(const SimPlatform&)> holds;
-        std::function<void(SimPlatform&)> action;
+        StepKind kind = StepKind::Do;
+        std::string label = {};
+        std::optional<ExpectedScreen> screen = {};  // for a look
+        KeyText key = {};
+        PitDuration wait = {};
+        std::function<bool(const SimPlatform&)> holds = {};
+        std::function<void(SimPlatform&)> action = {};
     };
 
     ScriptedUser& Add(Step step);
