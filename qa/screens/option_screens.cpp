@@ -32,7 +32,7 @@ ExpectedScreen HearingFrame(std::string_view prompt) {
         .Text("  TEST DE AUDICION", PcColor::Yellow)
         .Text("  ║", PcColor::Magenta);
     screen.Row(5).Text("                           ╚════════════════════╝", PcColor::Magenta);
-    screen.Row(9).Spaces(9, PcColor::White).Text(prompt, PcColor::White);
+    screen.Row(9, 10).Text(prompt, PcColor::White);
     screen.Row(10).Text("█" + Repeated("▄", 78) + "█", PcColor::Brown);
     screen.Row(16).Text("█" + Repeated("▀", 78) + "█", PcColor::Brown);
     return screen;
@@ -131,6 +131,7 @@ ExpectedScreen HearingInstructionsScreen() {
         {24, "           Pulse una tecla para continuar..."},
     };
     WriteRows(screen, kRows, PcColor::Brown);
+    screen.CursorAt(24, 45);
     return screen;
 }
 
@@ -146,18 +147,16 @@ ExpectedScreen HearingSweepScreen(int glyphs) {
 }
 
 ExpectedScreen HearingResultScreen(int limitHz) {
-    ExpectedScreen screen = HearingSweepScreen(limitHz / 100);
-    screen.Row(18)
-        .Spaces(7, PcColor::Magenta)
+    // With no key the limit is 24100 Hz, one step past the 240th and last glyph.
+    ExpectedScreen screen = HearingSweepScreen(std::min(limitHz / 100, 240));
+    screen.Row(18, 8)
         .Text("     Su capacidad auditiva en sonidos agudos es ", PcColor::Magenta)
         .Text(RatingOf(limitHz).shown, PcColor::Yellow);
-    screen.Row(20)
-        .Spaces(7, PcColor::Magenta)
+    screen.Row(20, 8)
         .Text("     Su umbral de audición es de", PcColor::Magenta)
         .Text(FreeNumber(limitHz), PcColor::Yellow)
         .Text(" ciclos por segundo.", PcColor::Magenta);
-    screen.Row(22)
-        .Spaces(12, PcColor::White)
+    screen.Row(22, 13)
         .Text("* Pulse una tecla para volver al menu de opciones. *", PcColor::White);
     return screen;
 }

@@ -20,7 +20,8 @@ ExpectedScreen HearingInstructionsScreen();
 ExpectedScreen HearingStartScreen();
 // The running sweep: the second prompt over the first, and this many bar glyphs.
 ExpectedScreen HearingSweepScreen(int glyphs);
-// After the key: the bar of limitHz / 100 glyphs, the rating and the limit.
+// After the key: the bar of limitHz / 100 glyphs (all 240 when no key came), the rating and the
+// limit.
 ExpectedScreen HearingResultScreen(int limitHz);
 
 // The word shown on the result screen and the word stored for the results table.
