@@ -77,11 +77,12 @@ ExpectedScreen VisionInstructionsScreen() {
         {21, "               Pulse una tecla para comenzar el test..."},
     };
     WriteRows(screen, kRows, PcColor::LightGrey);
+    screen.CursorAt(21, 56);
     return screen;
 }
 
 ExpectedScreen VisionChartScreen() {
-    ExpectedScreen screen(PcColor::LightGrey);
+    ExpectedScreen screen(PcColor::LightGrey, PcColor::Black);
     static constexpr TextRow kRows[] = {
         {2, "            \u00A0▐█████████     ▐████████▌     █████████▌     ██▌▐██ ██▌"},
         {3, "             ▐██▄▄▄▄▄▄▄     ▐██ ██ ██▌     ▄▄▄▄▄▄▄██▌     ██▌▐██ ██▌"},
@@ -102,6 +103,7 @@ ExpectedScreen VisionChartScreen() {
     screen.Row(24)
         .Spaces(20, PcColor::Black, PcColor::LightGrey)
         .Text("* Pulse una tecla cuando haya finalizado *", PcColor::Black, PcColor::LightGrey);
+    screen.CursorAt(24, 63);
     return screen;
 }
 
