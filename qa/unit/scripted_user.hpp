@@ -50,6 +50,8 @@ public:
     ::testing::AssertionResult FinishedTheScript() const;
     // How many times the program asked for a key.
     int KeyRequests() const { return keyRequests_; }
+    // How many times the program waited, for a key or not.
+    int Waits() const { return waits_; }
     PitInstant Moment() const { return moment_; }
 
 private:
