@@ -30,8 +30,9 @@ ExpectedScreen::RowWriter& ExpectedScreen::RowWriter::Spaces(int count, PcColor 
     return Text(std::string(static_cast<std::size_t>(count), ' '), foreground, background);
 }
 
-ExpectedScreen::ExpectedScreen(PcColor background)
-    : cells_(kRows * kColumns, ExpectedCell{U' ', PcColor::LightGrey, background}) {}
+ExpectedScreen::ExpectedScreen(PcColor background, std::optional<PcColor> clearedForeground)
+    : cells_(kRows * kColumns, ExpectedCell{U' ', clearedForeground.value_or(PcColor::LightGrey),
+                                            background, false, clearedForeground.has_value()}) {}
 
 ExpectedScreen& ExpectedScreen::CursorAt(int row, int column) {
     cursor_ = CursorPlace{row, column};

@@ -16,8 +16,9 @@ struct ExpectedCell {
     PcColor foreground = PcColor::LightGrey;
     PcColor background = PcColor::Black;
     bool blink = false;
-    // Written by a text run, so its foreground is part of the expectation even on a blank (a
-    // terminal cannot show it; the screen model can). Cells left as cleared carry none.
+    // Written by a text run (or cleared in a foreground the description names), so its foreground
+    // is part of the expectation even on a blank (a terminal cannot show it; the screen model
+    // can). Cells left as cleared carry none.
     bool written = false;
 };
 
@@ -46,8 +47,10 @@ public:
         int column_;
     };
 
-    // A cleared screen: blanks on the given background.
-    explicit ExpectedScreen(PcColor background = PcColor::Black);
+    // A cleared screen: blanks on the given background, and in `clearedForeground` when the
+    // description names the pen the screen was cleared with.
+    explicit ExpectedScreen(PcColor background = PcColor::Black,
+                            std::optional<PcColor> clearedForeground = std::nullopt);
 
     // Writes a row from `column` on.
     RowWriter Row(int row, int column = 1) { return RowWriter(*this, row, column); }

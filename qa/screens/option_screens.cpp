@@ -52,6 +52,7 @@ std::string FreeNumber(int value) { return " " + std::to_string(value) + " "; }
 ExpectedScreen RefusalScreen() {
     ExpectedScreen screen;
     screen.Row(10).Text("No hay ningún test realizado para poder ver resultados.", PcColor::Yellow);
+    screen.CursorAt(11, 1);
     return screen;
 }
 
@@ -77,11 +78,12 @@ ExpectedScreen VisionInstructionsScreen() {
         {21, "               Pulse una tecla para comenzar el test..."},
     };
     WriteRows(screen, kRows, PcColor::LightGrey);
+    screen.CursorAt(21, 56);
     return screen;
 }
 
 ExpectedScreen VisionChartScreen() {
-    ExpectedScreen screen(PcColor::LightGrey);
+    ExpectedScreen screen(PcColor::LightGrey, PcColor::Black);
     static constexpr TextRow kRows[] = {
         {2, "            \u00A0▐█████████     ▐████████▌     █████████▌     ██▌▐██ ██▌"},
         {3, "             ▐██▄▄▄▄▄▄▄     ▐██ ██ ██▌     ▄▄▄▄▄▄▄██▌     ██▌▐██ ██▌"},
@@ -102,6 +104,7 @@ ExpectedScreen VisionChartScreen() {
     screen.Row(24)
         .Spaces(20, PcColor::Black, PcColor::LightGrey)
         .Text("* Pulse una tecla cuando haya finalizado *", PcColor::Black, PcColor::LightGrey);
+    screen.CursorAt(24, 63);
     return screen;
 }
 
@@ -169,7 +172,7 @@ HearingRating RatingOf(int limitHz) {
     return {"MUY ALTA.", "MUY ALTO"};
 }
 
-ExpectedScreen ResultsTableScreen(const ResultsShown& results) {
+ExpectedScreen ResultsBarGrowingScreen(int glyphs) {
     ExpectedScreen screen;
     screen.Row(1).Text("╔═══════════════════════╗", PcColor::Magenta);
     screen.Row(2)
@@ -184,26 +187,35 @@ ExpectedScreen ResultsTableScreen(const ResultsShown& results) {
         "0     3000      6000      9000     12000     15000     18000     21000     24000", PcColor::Red);
     screen.Row(10).Text(
         "├────────┼─────────┼─────────┼─────────┼─────────┼─────────┼─────────┼─────────┤", PcColor::Red);
-    screen.Row(11).Text(Repeated("▒", results.limitHz / 300), PcColor::Yellow);
-    screen.Row(13)
+    screen.Row(11).Text(Repeated("▒", glyphs), PcColor::Yellow);
+    return screen;
+}
+
+ExpectedScreen ResultsTableScreen(const ResultsShown& results) {
+    const int glyphs = results.limitHz / 300;
+    ExpectedScreen screen = ResultsBarGrowingScreen(glyphs);
+    // A full bar ends row 11 by itself: everything below comes one row lower.
+    const int below = glyphs == ExpectedScreen::kColumns ? 1 : 0;
+    screen.Row(13 + below)
         .Text("Su límite superior de audición es de ", PcColor::Magenta)
         .Text(FreeNumber(results.limitHz), PcColor::Yellow)
         .Text(" ciclos.", PcColor::Magenta);
-    screen.Row(14)
+    screen.Row(14 + below)
         .Text("Dicho límite se evalúa como:          ", PcColor::Magenta)
         .Text(results.rating, PcColor::Yellow);
-    screen.Row(16).Text("              El gráfico le indica hasta donde llegó en el test.",
-                        PcColor::LightGrey);
-    screen.Row(18).Text("                             [ TEST DE REFLEJOS ]", PcColor::LightCyan);
-    screen.Row(20)
+    screen.Row(16 + below)
+        .Text("              El gráfico le indica hasta donde llegó en el test.", PcColor::LightGrey);
+    screen.Row(18 + below).Text("                             [ TEST DE REFLEJOS ]", PcColor::LightCyan);
+    screen.Row(20 + below)
         .Text("Promedio de respuesta a estimulos visuales : ", PcColor::Magenta)
         .Text(results.visualAverage, PcColor::LightGreen)
         .Text(" segundos.", PcColor::Magenta);
-    screen.Row(21)
+    screen.Row(21 + below)
         .Text("Promedio de respuesta a estimulos auditivos: ", PcColor::Magenta)
         .Text(results.auditoryAverage, PcColor::LightGreen)
         .Text(" segundos.", PcColor::Magenta);
-    screen.Row(23).Text("Pulse una tecla para volver al menú de opciones...", PcColor::White);
+    screen.Row(23 + below).Text("Pulse una tecla para volver al menú de opciones...", PcColor::White);
+    screen.CursorAt(23 + below, 51);
     return screen;
 }
 

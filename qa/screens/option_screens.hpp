@@ -8,7 +8,7 @@
 
 namespace zelvoria::qa {
 
-// "4" with nothing stored: the message on row 10.
+// "4" with nothing stored: the message on row 10, the cursor below it.
 ExpectedScreen RefusalScreen();
 
 ExpectedScreen VisionInstructionsScreen();
@@ -31,8 +31,11 @@ struct HearingRating {
 };
 HearingRating RatingOf(int limitHz);
 
-// The table with its bar fully grown (fewer than 80 glyphs). The averages are 7-character
-// "##.####" fields.
+// The table while its bar grows: everything down to the ruler, and this many bar glyphs on row 11.
+ExpectedScreen ResultsBarGrowingScreen(int glyphs);
+
+// The table with its bar fully grown (at most 80 glyphs, one per 300 Hz; a full row moves the
+// rest one row down), waiting for a key. The averages are 7-character "##.####" fields.
 struct ResultsShown {
     int limitHz = 0;
     std::string_view rating;

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "console/cp437.hpp"
 #include "console/screen.hpp"
-#include "screen_expectations.hpp"
+#include "expected_screen.hpp"
+#include "screen_model_check.hpp"
 
 namespace zelvoria {
 namespace {
+
+using qa::ExpectedScreen;
+using qa::ScreenIs;
 
 void Write(Screen& screen, std::string_view text) { screen.WriteText(Utf8ToCp437(text)); }
 
@@ -21,8 +27,10 @@ TEST(Screen, EightyCharactersThenNewLineLandTwoRowsDownLeavingTheRowBetweenUntou
     EXPECT_EQ(screen.CursorRow(), 2);
     EXPECT_EQ(screen.CursorColumn(), 1);
     screen.NewLine();
-    EXPECT_EQ(screen.CursorRow(), 3);
-    EXPECT_TRUE(qa::RowIs(screen, 2, {{"untouched", PcColor::LightGrey, PcColor::Black}}));
+    ExpectedScreen expected;
+    expected.Row(1).Text(std::string(80, 'a'), PcColor::LightGrey);
+    expected.Row(2).Text("untouched", PcColor::LightGrey);
+    EXPECT_TRUE(ScreenIs(screen, expected.CursorAt(3, 1)));
 }
 
 TEST(Screen, CodesTenAndThirteenActAsLineEndsAndWriteNothing) {
@@ -31,10 +39,7 @@ TEST(Screen, CodesTenAndThirteenActAsLineEndsAndWriteNothing) {
         screen.Locate(6, 5);
         Write(screen, lineEnd);
         screen.NewLine();
-        EXPECT_EQ(screen.CursorRow(), 8) << int(lineEnd[0]);
-        EXPECT_EQ(screen.CursorColumn(), 1);
-        EXPECT_TRUE(qa::RowIsBlank(screen, 6));
-        EXPECT_TRUE(qa::RowIsBlank(screen, 7));
+        EXPECT_TRUE(ScreenIs(screen, ExpectedScreen().CursorAt(8, 1))) << int(lineEnd[0]);
     }
 }
 
@@ -43,12 +48,12 @@ TEST(Screen, TextThatWouldPassColumnEightyStartsOnTheNextRow) {
     screen.Locate(3, 75);
     Write(screen, "123456");  // would end at 80: stays
     EXPECT_EQ(screen.CursorRow(), 4);
-    EXPECT_TRUE(qa::CellsAre(screen, 3, 75, {{"123456", PcColor::LightGrey, PcColor::Black}}));
     screen.Locate(5, 76);
     Write(screen, "123456");  // would end at 81: moves first
-    EXPECT_TRUE(qa::RowIsBlank(screen, 5));
-    EXPECT_TRUE(qa::RowIs(screen, 6, {{"123456", PcColor::LightGrey, PcColor::Black}}));
-    EXPECT_EQ(screen.CursorColumn(), 7);
+    ExpectedScreen expected;
+    expected.Row(3, 75).Text("123456", PcColor::LightGrey);
+    expected.Row(6).Text("123456", PcColor::LightGrey);
+    EXPECT_TRUE(ScreenIs(screen, expected.CursorAt(6, 7)));
 }
 
 TEST(Screen, LineEndsFromRowsTwentyFourAndTwentyFiveScrollRowsOneToTwentyFourOnly) {
@@ -61,12 +66,14 @@ TEST(Screen, LineEndsFromRowsTwentyFourAndTwentyFiveScrollRowsOneToTwentyFourOnl
         screen.SetColor(PcColor::Yellow, PcColor::Blue);
         screen.Locate(fromRow, 10);
         screen.NewLine();
-        EXPECT_EQ(screen.CursorRow(), 24) << fromRow;
-        EXPECT_EQ(screen.CursorColumn(), 1);
-        EXPECT_TRUE(qa::RowIs(screen, 1, {{"row2", PcColor::LightGrey, PcColor::Black}}));
-        EXPECT_TRUE(qa::RowIs(screen, 23, {{"row24", PcColor::LightGrey, PcColor::Black}}));
-        EXPECT_TRUE(qa::RowIsBlankOn(screen, 24, PcColor::Blue));
-        EXPECT_TRUE(qa::RowIs(screen, 25, {{"row25", PcColor::LightGrey, PcColor::Black}}));
+        // Each of rows 1 to 23 holds the row below it; row 24 comes in blank in the pen in force.
+        ExpectedScreen expected;
+        for (int row = 1; row <= 23; ++row) {
+            expected.Row(row).Text("row" + std::to_string(row + 1), PcColor::LightGrey);
+        }
+        expected.Row(24).Spaces(80, PcColor::Yellow, PcColor::Blue);
+        expected.Row(25).Text("row25", PcColor::LightGrey);
+        EXPECT_TRUE(ScreenIs(screen, expected.CursorAt(24, 1))) << fromRow;
     }
 }
 
@@ -74,8 +81,9 @@ TEST(Screen, WritingColumnEightyOfRowTwentyFourScrollsAtOnce) {
     Screen screen;
     screen.Locate(24, 80);
     Write(screen, "z");
-    EXPECT_EQ(screen.CursorRow(), 24);
-    EXPECT_TRUE(qa::CellsAre(screen, 23, 80, {{"z", PcColor::LightGrey, PcColor::Black}}));
+    ExpectedScreen expected;
+    expected.Row(23, 80).Text("z", PcColor::LightGrey);
+    EXPECT_TRUE(ScreenIs(screen, expected.CursorAt(24, 1)));
 }
 
 TEST(Screen, ClearUsesTheColoursInForceAndHomesTheCursor) {
@@ -83,9 +91,7 @@ TEST(Screen, ClearUsesTheColoursInForceAndHomesTheCursor) {
     screen.Locate(9, 9);
     screen.SetColor(PcColor::Black, PcColor::LightGrey);
     screen.Clear();
-    EXPECT_EQ(screen.CursorRow(), 1);
-    EXPECT_EQ(screen.CursorColumn(), 1);
-    for (int row = 1; row <= 25; ++row) EXPECT_TRUE(qa::RowIsBlankOn(screen, row, PcColor::LightGrey));
+    EXPECT_TRUE(ScreenIs(screen, ExpectedScreen(PcColor::LightGrey, PcColor::Black).CursorAt(1, 1)));
 }
 
 TEST(Screen, ForegroundsFromSixteenBlinkAndBrightBackgroundsShowDark) {

@@ -50,7 +50,8 @@ public:
     ::testing::AssertionResult FinishedTheScript() const;
     // How many times the program asked for a key.
     int KeyRequests() const { return keyRequests_; }
-    // How many times the program let time pass instead.
+    // How many times the program waited, for a key or not, and how many of those let time pass.
+    int Waits() const { return waits_; }
     int Pauses() const { return waits_ - keyRequests_; }
     PitInstant Moment() const { return moment_; }
 
