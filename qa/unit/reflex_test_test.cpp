@@ -150,7 +150,9 @@ struct Trial {
 
 bool ShowsNothing(const Screen& screen) {
     for (int row = 1; row <= Screen::kRows; ++row) {
-        if (screen.RowText(row).find_first_not_of(' ') != std::string::npos) return false;
+        for (int column = 1; column <= Screen::kColumns; ++column) {
+            if (screen.At(row, column).code != ' ') return false;
+        }
     }
     return true;
 }
