@@ -210,14 +210,11 @@ void ReflexSession::AddTrial(const RunPlan& plan, int trial) {
         .Do([this](SimPlatform& s) { trials.push_back({.pauseBegan = s.Now()}); });
     AddExtras(plan, Moment::Pause, trial, PitDuration::FromSeconds(0.5));
 
-    // The program asks for the answer once the block is on the screen or the tone is heard.
+    // The program asks for the answer to the block on the screen or to the tone.
     user.When("stimulus " + n,
-              [this](const SimPlatform& s) {
-                  if (!s.AsksForKey()) return false;
-                  if (WatchedSim::HoldsBlock(s.Presented())) return true;
-                  const auto& tones = s.Tones();
-                  return !tones.empty() && tones.back().divisor == PitchDivisor(1000) &&
-                         sim.Speaker().HeardAt(tones.back()) <= sim.Now();
+              [](const SimPlatform& s) {
+                  return s.AsksForKey() && (WatchedSim::HoldsBlock(s.Presented()) ||
+                                            (!s.Tones().empty() && s.Tones().back().divisor == PitchDivisor(1000)));
               })
         .Do([this](SimPlatform& s) {
             Trial& t = trials.back();
