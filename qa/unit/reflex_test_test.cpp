@@ -163,11 +163,16 @@ public:
     explicit ReflexSession(PitDuration sinceMidnightAtZero = kTenInTheMorning)
         : sim(sinceMidnightAtZero), sinceMidnightAtZero_(sinceMidnightAtZero) {}
 
-    // Scripts the run from `plan`, runs it as the menu would, and checks the whole script was played.
+    // Scripts the run from `plan`, runs it as the menu would, and checks the whole script was
+    // played. A run that left the script waits for a key nobody types: the script says where.
     void Play(const RunPlan& plan) {
         AddRun(plan);
         console.SetColor(PcColor::Yellow, PcColor::Black);
-        ReflexTest(console, results);
+        try {
+            ReflexTest(console, results);
+        } catch (const SimulationStalled& stalled) {
+            ADD_FAILURE() << stalled.what();
+        }
         EXPECT_TRUE(user.FinishedTheScript());
     }
 
