@@ -29,6 +29,7 @@ ExpectedScreen ReflexInstructionsScreen() {
         {24, "                  Pulse para continuar..."},
     };
     for (const TextRow& row : kRows) screen.Row(row.row).Text(row.text, PcColor::Magenta);
+    screen.CursorAt(24, 42);  // after the prompt
     return screen;
 }
 
@@ -52,7 +53,8 @@ ExpectedScreen StimulusBlockScreen(int row, int column) {
 
 ExpectedScreen TrialTimeScreen(std::string_view seconds) {
     ExpectedScreen screen;
-    screen.Row(10).Spaces(29, PcColor::Magenta).Text(seconds, PcColor::Magenta).Text(" segundos", PcColor::Magenta);
+    // The blanks before the time are cleared in the trial's white; only the time is magenta.
+    screen.Row(10).Spaces(29, PcColor::White).Text(seconds, PcColor::Magenta).Text(" segundos", PcColor::Magenta);
     return screen;
 }
 
@@ -93,6 +95,7 @@ ExpectedScreen ReflexSummaryScreen(std::string_view auditoryAverage,
         .Text(visualAverage, PcColor::Yellow)
         .Text(" segundos", PcColor::Yellow);
     screen.Row(15).Text("      Pulse una tecla para volver al menú de opciones...", PcColor::White);
+    screen.CursorAt(15, 57);  // after the prompt
     return screen;
 }
 

@@ -1,12 +1,12 @@
-// The reflex test on the simulated platform: a player answers every prompt and stimulus and
-// presses extra keys at chosen moments; the tests check what it saw and what the run stored.
+// The reflex test on the simulated platform, played by the scripted user: a whole run's script is
+// built from a plan of what the user does (how fast they answer each stimulus, which extra keys
+// they press and when); the tests check what the user saw and what the run stored.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,7 +14,9 @@
 #include "console/number_format.hpp"
 #include "console/sim_platform.hpp"
 #include "console/tick_clock.hpp"
-#include "screen_expectations.hpp"
+#include "reflex_screens.hpp"
+#include "screen_model_check.hpp"
+#include "scripted_user.hpp"
 #include "tests/reflex_summary.hpp"
 #include "tests/reflex_tally.hpp"
 #include "tests/reflex_test.hpp"
@@ -22,49 +24,29 @@
 namespace zelvoria {
 namespace {
 
-using qa::CellsAre;
-using qa::RowIs;
-using qa::RowIsBlank;
+using qa::CancelScreen;
+using qa::ReadyScreen;
+using qa::ReflexInstructionsScreen;
+using qa::ReflexStartScreen;
+using qa::ReflexSummaryScreen;
+using qa::ScreenIs;
+using qa::ScriptedUser;
+using qa::StimulusBlockScreen;
+using qa::TrialTimeScreen;
+using qa::WarningScreen;
 
 constexpr PitDuration kTenInTheMorning = PitDuration::FromSeconds(36000);
 constexpr std::uint8_t kBlockGlyph = 219;
+constexpr int kTrialsPerRun = 20;
 // One tick of the clock, and a little for the 32-bit precision of readings near a day.
 const double kMeasureTolerance = PitDuration::Ticks(1).Seconds() + 0.01;
+// The extra keys are extended ones, to show that such keys count like any other.
+const KeyText kExtraKey = ExtendedKey(0x3B);
 
-enum class Moment {
-    Instructions,
-    Start,
-    Ready,
-    Pause,  // before a stimulus
-    Stimulus,
-    TimeDisplay,
-    Warning,
-    ClosingSignal,  // each click of it
-    Summary,
-    Cancel,
-    Busy,  // a tone blocks while the screen is blank: the warning sweep or the cancel signal
-};
+std::string Seconds(float value) { return PictureNumberText(Picture::Seconds, value); }
 
-struct Trial {
-    bool visual = false;
-    int row = 0;
-    int column = 0;
-    int pauseSeconds = 0;
-    PitInstant stimulusAt;
-    PitInstant answerAt;
-    Screen stimulusScreen;
-    std::string timeRow;  // row 10 of the time display
-};
-
-// An extra key at the n-th occurrence (from 1) of a moment: for Stimulus and Pause, n is the trial.
-struct ExtraPress {
-    Moment moment;
-    int occurrence;
-    int keys = 1;
-};
-
-// The platform, logging in order every clock reading (with whether the block was on the terminal
-// then), every tone and every wait.
+// The platform, logging in order every clock reading the program takes (with whether the block
+// was on the terminal then), every tone and every wait.
 class WatchedSim : public SimPlatform {
 public:
     using SimPlatform::SimPlatform;
@@ -76,9 +58,16 @@ public:
         std::int32_t divisor = 0;
     };
 
+    // Readings taken while a wait is under way are the scripted user's, not the program's.
     PitInstant Now() override {
-        log.push_back({Event::ClockRead, SimPlatform::Now(), HoldsBlock(Presented())});
+        if (!waiting_) log.push_back({Event::ClockRead, SimPlatform::Now(), HoldsBlock(Presented())});
         return SimPlatform::Now();
+    }
+    void Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& keys) override {
+        log.push_back({Event::WaitBegins, SimPlatform::Now()});
+        waiting_ = true;
+        SimPlatform::Wait(deadline, until, keys);
+        waiting_ = false;
     }
     // Logs each tone, then hands it to the simulated speaker.
     class LoggingSpeaker final : public ToneSink {
@@ -96,44 +85,97 @@ public:
         WatchedSim& sim_;
     };
 
-    static bool HoldsBlock(const Screen& screen) {
-        for (int row = 1; row <= Screen::kRows; ++row) {
-            for (int column = 1; column <= Screen::kColumns; ++column) {
+    // Where the block's first glyph stands, if the screen holds it.
+    static bool FindBlock(const Screen& screen, int& row, int& column) {
+        for (row = 1; row <= Screen::kRows; ++row) {
+            for (column = 1; column <= Screen::kColumns; ++column) {
                 if (screen.At(row, column).code == kBlockGlyph) return true;
             }
         }
+        row = column = 0;
         return false;
+    }
+    static bool HoldsBlock(const Screen& screen) {
+        int row = 0;
+        int column = 0;
+        return FindBlock(screen, row, column);
     }
 
     std::vector<Event> log;
     LoggingSpeaker speaker{*this};
+
+private:
+    bool waiting_ = false;
 };
 
-std::string Spaces(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
+// Where in a run the user presses extra keys; the occurrence counts from 1.
+enum class Moment {
+    Ready,          // the "¿ PREPARADO ?" pause (occurrence 1)
+    Pause,          // the pause before the stimulus of trial n, half a second into it
+    Stimulus,       // a second key one tick after the answer to trial n
+    TimeDisplay,    // the time of trial n, a tenth of a second into it
+    Warning,        // the n-th warning of the run, a tenth of a second into it
+    ClosingSignal,  // the n-th click of the closing signal, as it begins
+};
 
-bool RowHas(const Screen& screen, int row, std::string_view text) {
-    return screen.RowText(row).find(text) != std::string::npos;
+struct ExtraPress {
+    Moment moment;
+    int occurrence;
+    int keys = 1;
+};
+
+// What the user does in one run, and what they see for it.
+struct RunPlan {
+    std::function<PitDuration(int trial)> reaction = [](int) { return PitDuration::FromSeconds(0.3); };
+    std::vector<ExtraPress> extras{};
+    // The trial each warning the user sees holds up, in order.
+    std::vector<int> warnings{};
+    // The run ends in the summary, or in the cancel screen at the trial of the last warning.
+    bool cancelled = false;
+    // A key of the user's is still typed when the last screen asks for one: it ends at once.
+    bool keyWaitsAtTheEnd = false;
+};
+
+struct Trial {
+    bool visual = false;
+    int row = 0;
+    int column = 0;
+    int pauseSeconds = 0;
+    PitInstant pauseBegan{};
+    PitInstant stimulusAt{};  // a block when it is on the screen, a tone when the speaker hears it
+    PitInstant answerAt{};
+    Screen stimulusScreen{};
+    Screen timeScreen{};
+};
+
+bool ShowsNothing(const Screen& screen) {
+    for (int row = 1; row <= Screen::kRows; ++row) {
+        for (int column = 1; column <= Screen::kColumns; ++column) {
+            if (screen.At(row, column).code != ' ') return false;
+        }
+    }
+    return true;
 }
 
-// One reflex run, played by a user who answers every stimulus after `reaction` and every prompt
-// at once, and who presses the extra keys asked for.
+// One reflex session: the platform, the console, the user and what the user recorded.
 class ReflexSession {
 public:
     explicit ReflexSession(PitDuration sinceMidnightAtZero = kTenInTheMorning)
-        : sim(sinceMidnightAtZero), console(sim, sim.speaker), sinceMidnightAtZero_(sinceMidnightAtZero) {
-        sim.OnWait([this](SimPlatform& s) { Observe(s); });
-    }
+        : sim(sinceMidnightAtZero), sinceMidnightAtZero_(sinceMidnightAtZero) {}
 
-    void Run() {
-        // As the menu leaves it.
+    // Scripts the run from `plan`, runs it as the menu would, and checks the whole script was
+    // played. A run that left the script waits for a key nobody types: the script says where.
+    void Play(const RunPlan& plan) {
+        AddRun(plan);
         console.SetColor(PcColor::Yellow, PcColor::Black);
-        ReflexTest(console, results);
+        try {
+            ReflexTest(console, results);
+        } catch (const SimulationStalled& stalled) {
+            ADD_FAILURE() << stalled.what();
+        }
+        EXPECT_TRUE(user.FinishedTheScript());
     }
 
-    int Count(Moment moment) const {
-        const auto found = seen.find(moment);
-        return found == seen.end() ? 0 : found->second;
-    }
     // The reaction the clock readings at the stimulus and at the answer give.
     float ClockReaction(const Trial& trial) const {
         const TickClock clock(sinceMidnightAtZero_);
@@ -141,109 +183,119 @@ public:
     }
 
     WatchedSim sim;
-    Console console;
+    Console console{sim, sim.speaker};
+    ScriptedUser user{sim};
     RunResults results;
-
-    std::vector<ExtraPress> extras;
-    std::function<PitDuration(int trial)> reaction = [](int) { return PitDuration::FromSeconds(0.3); };
-
     std::vector<Trial> trials;
-    std::vector<int> warnedAtTrial;  // the trial each presented warning belongs to
-    std::map<Moment, int> seen;      // waits seen at each moment
-    std::map<Moment, Screen> firstScreens;
 
 private:
-    Moment Classify(const SimPlatform& s, PitInstant now, bool newStimulusTone) const {
-        const Screen& screen = s.Presented();
-        if (RowHas(screen, 24, "Pulse para continuar...")) return Moment::Instructions;
-        if (RowHas(screen, 5, "Pulse cualquier tecla para comenzar")) return Moment::Start;
-        if (RowHas(screen, 10, "¿ PREPARADO ?")) return Moment::Ready;
-        if (RowHas(screen, 15, "Pulse una tecla para volver")) return Moment::Summary;
-        if (RowHas(screen, 12, "Pulse para volver al menú")) return Moment::Cancel;
-        if (RowHas(screen, 10, "No haga trampa")) return Moment::Warning;
-        if (RowHas(screen, 10, "segundos")) return Moment::TimeDisplay;
-        if (WatchedSim::HoldsBlock(screen) || newStimulusTone) return Moment::Stimulus;
-        const bool toneSounding = !s.Tones().empty() && s.Tones().back().end > now;
-        if (!toneSounding) return Moment::Pause;
-        return s.Tones().back().divisor == PitchDivisor(700) ? Moment::ClosingSignal : Moment::Busy;
-    }
-
-    int ExtraKeys(Moment moment, int occurrence) const {
-        int keys = 0;
-        for (const ExtraPress& extra : extras) {
-            if (extra.moment == moment && extra.occurrence == occurrence) keys += extra.keys;
-        }
-        return keys;
-    }
-
-    void Observe(SimPlatform& s) {
-        sim.log.push_back({WatchedSim::Event::WaitBegins, sim.SimPlatform::Now()});
-        const PitInstant now = sim.SimPlatform::Now();
-        bool newStimulusTone = false;
-        for (; tonesSeen_ < s.Tones().size(); ++tonesSeen_) {
-            newStimulusTone = newStimulusTone || s.Tones()[tonesSeen_].divisor == PitchDivisor(1000);
-        }
-        const Moment moment = Classify(s, now, newStimulusTone);
-        const int occurrence = ++seen[moment];
-        firstScreens.try_emplace(moment, s.Presented());
-        const int extraKeys = ExtraKeys(moment, occurrence);
-        PitInstant extraAt = now + PitDuration::FromSeconds(0.1);
-
-        switch (moment) {
-        case Moment::Instructions:
-        case Moment::Start:
-        case Moment::Summary:
-        case Moment::Cancel:
-            s.Press(OrdinaryKey(' '));
-            break;
-        case Moment::Pause:
-            pauseBegan_ = now;
-            extraAt = now + PitDuration::FromSeconds(0.5);
-            break;
-        case Moment::Stimulus: {
-            Trial trial;
-            trial.visual = WatchedSim::HoldsBlock(s.Presented());
-            for (int row = 1; row <= Screen::kRows && trial.row == 0; ++row) {
-                for (int column = 1; column <= Screen::kColumns; ++column) {
-                    if (s.Presented().At(row, column).code == kBlockGlyph) {
-                        trial.row = row;
-                        trial.column = column;
-                        break;
-                    }
-                }
-            }
-            // A pause of n seconds waits for 18n tick changes.
-            trial.pauseSeconds = static_cast<int>(std::lround((now - pauseBegan_).InTicks() / 18));
-            // A block counts from when it is on the screen, a tone from when it is heard.
-            trial.stimulusAt = trial.visual ? now : s.Speaker().HeardAt(s.Tones().back()).value_or(now);
-            trial.answerAt = trial.stimulusAt + reaction(occurrence);
-            trial.stimulusScreen = s.Presented();
-            trials.push_back(trial);
-            s.PressAt(trial.answerAt, OrdinaryKey('a'));
-            extraAt = trial.answerAt + PitDuration::Ticks(1);
-            break;
-        }
-        case Moment::TimeDisplay:
-            trials.back().timeRow = s.Presented().RowText(10);
-            break;
-        case Moment::Warning:
-            warnedAtTrial.push_back(Count(Moment::TimeDisplay) + 1);
-            break;
-        case Moment::ClosingSignal:
-            extraAt = now;
-            break;
-        case Moment::Ready:
-        case Moment::Busy:
-            break;
-        }
-        // An extended key, to show that such keys count like any other.
-        for (int key = 0; key < extraKeys; ++key) s.PressAt(extraAt, ExtendedKey(0x3B));
-    }
+    void AddRun(const RunPlan& plan);
+    // The plan's extra keys at this occurrence of `moment`, `after` the user's moment.
+    void AddExtras(const RunPlan& plan, Moment moment, int occurrence, PitDuration after);
+    void AddTrial(const RunPlan& plan, int trial);
+    bool ToneSounding() { return !sim.Tones().empty() && sim.Tones().back().end > sim.Now(); }
 
     PitDuration sinceMidnightAtZero_;
-    std::size_t tonesSeen_ = 0;
-    PitInstant pauseBegan_{};
 };
+
+void ReflexSession::AddExtras(const RunPlan& plan, Moment moment, int occurrence, PitDuration after) {
+    int keys = 0;
+    for (const ExtraPress& extra : plan.extras) {
+        if (extra.moment == moment && extra.occurrence == occurrence) keys += extra.keys;
+    }
+    if (keys == 0) return;
+    user.After(after);
+    for (int key = 0; key < keys; ++key) user.Press(kExtraKey);
+}
+
+void ReflexSession::AddTrial(const RunPlan& plan, int trial) {
+    const std::string n = std::to_string(trial);
+    user.When("the pause before stimulus " + n,
+              [this](const SimPlatform& s) { return !s.AsksForKey() && ShowsNothing(s.Presented()) && !ToneSounding(); })
+        .Do([this](SimPlatform& s) { trials.push_back({.pauseBegan = s.Now()}); });
+    AddExtras(plan, Moment::Pause, trial, PitDuration::FromSeconds(0.5));
+
+    // The program asks for the answer to the block on the screen or to the tone.
+    user.When("stimulus " + n,
+              [](const SimPlatform& s) {
+                  return s.AsksForKey() && (WatchedSim::HoldsBlock(s.Presented()) ||
+                                            (!s.Tones().empty() && s.Tones().back().divisor == PitchDivisor(1000)));
+              })
+        .Do([this](SimPlatform& s) {
+            Trial& t = trials.back();
+            t.visual = WatchedSim::FindBlock(s.Presented(), t.row, t.column);
+            // The pause ends as the block is drawn or the tone queued; a pause of n seconds
+            // waits for 18n tick changes.
+            const PitInstant pauseEnded = t.visual ? s.Now() : s.Tones().back().start;
+            t.pauseSeconds = static_cast<int>(std::lround((pauseEnded - t.pauseBegan).InTicks() / 18));
+            // Told by the speaker, not by when the program asked: a tone counts from when it is heard.
+            t.stimulusAt = t.visual ? s.Now() : s.Speaker().HeardAt(s.Tones().back()).value_or(s.Now());
+            t.stimulusScreen = s.Presented();
+        })
+        .After(plan.reaction(trial))
+        .Press("a")
+        .Do([this](SimPlatform&) { trials.back().answerAt = user.Moment(); })
+        .When("the time of trial " + n, [](const SimPlatform& s) { return !s.AsksForKey(); })
+        .Do([this](SimPlatform& s) { trials.back().timeScreen = s.Presented(); });
+    AddExtras(plan, Moment::Stimulus, trial, PitDuration::Ticks(1));
+    AddExtras(plan, Moment::TimeDisplay, trial, PitDuration::FromSeconds(0.1));
+}
+
+void ReflexSession::AddRun(const RunPlan& plan) {
+    user.Sees(ReflexInstructionsScreen(), "instructions")
+        .Press(" ")
+        .Sees(ReflexStartScreen(), "start")
+        .Press(" ")
+        .SeesDuringPause(ReadyScreen(), "ready");
+    AddExtras(plan, Moment::Ready, 1, PitDuration::FromSeconds(0.1));
+
+    const int lastTrial = plan.cancelled ? plan.warnings.back() : kTrialsPerRun;
+    std::size_t warning = 0;
+    for (int trial = 1; trial <= lastTrial; ++trial) {
+        // A warning shows once its sweep is queued: the first pause at a screen not cleared.
+        for (; warning < plan.warnings.size() && plan.warnings[warning] == trial; ++warning) {
+            const int n = static_cast<int>(warning) + 1;
+            user.When("warning " + std::to_string(n),
+                      [](const SimPlatform& s) { return !s.AsksForKey() && !ShowsNothing(s.Presented()); })
+                .Do([n](SimPlatform& s) { EXPECT_TRUE(ScreenIs(s.Presented(), WarningScreen())) << "warning " << n; });
+            AddExtras(plan, Moment::Warning, n, PitDuration::FromSeconds(0.1));
+        }
+        if (plan.cancelled && trial == lastTrial) break;
+        AddTrial(plan, trial);
+    }
+    if (plan.cancelled) {
+        if (!plan.keyWaitsAtTheEnd) user.Sees(CancelScreen(), "cancel").Press(" ");
+        return;
+    }
+
+    int clicks = 0;
+    for (const ExtraPress& extra : plan.extras) {
+        if (extra.moment == Moment::ClosingSignal) clicks = std::max(clicks, extra.occurrence);
+    }
+    for (int click = 1; click <= clicks; ++click) {
+        user.When("closing click " + std::to_string(click), [this](const SimPlatform& s) {
+            return !s.AsksForKey() && !s.Tones().empty() && s.Tones().back().divisor == PitchDivisor(700) &&
+                   s.Tones().back().start == sim.Now();
+        });
+        AddExtras(plan, Moment::ClosingSignal, click, PitDuration{});
+    }
+    if (!plan.keyWaitsAtTheEnd) user.When("the summary", [](const SimPlatform& s) { return s.AsksForKey(); }).Press(" ");
+}
+
+qa::ExpectedScreen SummaryOf(const RunResults& results) {
+    return ReflexSummaryScreen(Seconds(results.auditoryAverage), Seconds(results.visualAverage));
+}
+
+// The trial at which each premature key was counted: each warning sweep, after the stimuli before it.
+std::vector<int> PrematureCountedAt(const ReflexSession& session) {
+    std::vector<int> counted;
+    for (const ScheduledTone& tone : session.sim.Tones()) {
+        if (tone.divisor != PitchDivisor(500) || tone.end - tone.start != PitDuration::ToneGrains(16)) continue;
+        counted.push_back(1 + static_cast<int>(std::count_if(session.trials.begin(), session.trials.end(),
+                                                             [&](const Trial& t) { return t.stimulusAt < tone.start; })));
+    }
+    return counted;
+}
 
 struct Stimulus {
     bool visual;
@@ -271,7 +323,7 @@ std::pair<float, float> ClockAverages(const ReflexSession& session) {
 
 TEST(ReflexTest, FirstRunPresentsTheFixedSequenceWhateverThePrematurePresses) {
     ReflexSession clean;
-    clean.Run();
+    clean.Play({});
     const std::vector<Stimulus> stimuli = StimuliOf(clean);
     ASSERT_EQ(stimuli.size(), 20u);
     EXPECT_EQ(stimuli[0], (Stimulus{true, 11, 9, 2}));
@@ -282,27 +334,21 @@ TEST(ReflexTest, FirstRunPresentsTheFixedSequenceWhateverThePrematurePresses) {
 
     for (const Trial& trial : clean.trials) {
         EXPECT_TRUE(trial.pauseSeconds == 1 || trial.pauseSeconds == 2);
-        if (!trial.visual) continue;
         // The block alone on the screen: seven full blocks in white on black.
-        const Screen& screen = trial.stimulusScreen;
-        EXPECT_TRUE(RowIs(screen, trial.row, {{Spaces(trial.column - 1), PcColor::White, PcColor::Black}, {"███████", PcColor::White, PcColor::Black}}));
-        for (int row = 1; row <= Screen::kRows; ++row) {
-            if (row != trial.row) {
-                EXPECT_TRUE(RowIsBlank(screen, row));
-            }
+        if (trial.visual) {
+            EXPECT_TRUE(ScreenIs(trial.stimulusScreen, StimulusBlockScreen(trial.row, trial.column)));
         }
     }
 
     ReflexSession warned;
-    warned.extras = {{Moment::Ready, 1}, {Moment::TimeDisplay, 5}, {Moment::Warning, 2}};
-    warned.Run();
-    EXPECT_EQ(warned.warnedAtTrial, (std::vector<int>{1, 6, 6}));
+    warned.Play({.extras = {{Moment::Ready, 1}, {Moment::TimeDisplay, 5}, {Moment::Warning, 2}}, .warnings = {1, 6, 6}});
+    EXPECT_EQ(PrematureCountedAt(warned), (std::vector<int>{1, 6, 6}));
     EXPECT_EQ(StimuliOf(warned), stimuli);
 }
 
 TEST(ReflexTest, StimulusIsPresentedBeforeTheFirstClockReading) {
     ReflexSession session;
-    session.Run();
+    session.Play({});
     const auto& log = session.sim.log;
     using Event = WatchedSim::Event;
     std::size_t trial = 0;
@@ -330,12 +376,11 @@ TEST(ReflexTest, StimulusIsPresentedBeforeTheFirstClockReading) {
 
 TEST(ReflexTest, EachTimeIsMeasuredFromTheStimulusToTheKeyAndTheAveragesAreStored) {
     ReflexSession session;
-    session.reaction = [](int trial) { return PitDuration::FromSeconds(0.15 + 0.037 * trial); };
     session.results = {.hearingLimitHz = 5000, .hearingRating = "BAJO"};
-    session.Run();
+    session.Play({.reaction = [](int trial) { return PitDuration::FromSeconds(0.15 + 0.037 * trial); }});
     ASSERT_EQ(session.trials.size(), 20u);
     for (const Trial& trial : session.trials) {
-        EXPECT_EQ(trial.timeRow, Spaces(29) + PictureNumberText(Picture::Seconds, session.ClockReaction(trial)) + " segundos" + Spaces(35));
+        EXPECT_TRUE(ScreenIs(trial.timeScreen, TrialTimeScreen(Seconds(session.ClockReaction(trial)))));
     }
     const auto [visual, auditory] = ClockAverages(session);
     EXPECT_EQ(session.results.visualAverage, visual);
@@ -344,9 +389,7 @@ TEST(ReflexTest, EachTimeIsMeasuredFromTheStimulusToTheKeyAndTheAveragesAreStore
     EXPECT_EQ(session.results.hearingRating, "BAJO");
 
     // The summary shows the values stored.
-    const Screen& summary = session.sim.Presented();
-    EXPECT_TRUE(CellsAre(summary, 10, 46, {{PictureNumberText(Picture::Seconds, session.results.auditoryAverage), PcColor::Yellow, PcColor::Black}}));
-    EXPECT_TRUE(CellsAre(summary, 12, 46, {{PictureNumberText(Picture::Seconds, session.results.visualAverage), PcColor::Yellow, PcColor::Black}}));
+    EXPECT_TRUE(ScreenIs(session.sim.Presented(), SummaryOf(session.results)));
 }
 
 // A sound device heard tones whole ticks late; the clock reading after a tone waits until it is
@@ -359,14 +402,13 @@ TEST(ReflexTest, ToneTrialsReadAsBlockTrialsWhenTheDeviceHearsThemLate) {
             SCOPED_TRACE(testing::Message() << "hold " << holdTicks << " ticks, answer after " << ticks << " ticks");
             ReflexSession session;
             session.sim.Speaker().SetHoldTicks(holdTicks);
-            session.reaction = [ticks](int) { return PitDuration{static_cast<std::int64_t>(ticks * kPitPerTick)}; };
-            session.Run();
+            session.Play({.reaction = [ticks](int) { return PitDuration{static_cast<std::int64_t>(ticks * kPitPerTick)}; }});
             ASSERT_EQ(session.trials.size(), 20u);
             const auto tickOf = [](PitInstant t) { return (kTenInTheMorning.count + t.count) / kPitPerTick; };
             for (const Trial& trial : session.trials) {
                 SCOPED_TRACE(trial.visual ? "block" : "tone");
                 // The time shown is that of readings taken as the stimulus reached the user...
-                EXPECT_EQ(trial.timeRow, Spaces(29) + PictureNumberText(Picture::Seconds, session.ClockReaction(trial)) + " segundos" + Spaces(35));
+                EXPECT_TRUE(ScreenIs(trial.timeScreen, TrialTimeScreen(Seconds(session.ClockReaction(trial)))));
                 // ...and they lie the whole ticks of the answer apart.
                 EXPECT_EQ(tickOf(trial.answerAt) - tickOf(trial.stimulusAt), static_cast<std::int64_t>(ticks));
             }
@@ -374,108 +416,25 @@ TEST(ReflexTest, ToneTrialsReadAsBlockTrialsWhenTheDeviceHearsThemLate) {
     }
 }
 
-void ExpectInstructions(const Screen& s) {
-    for (int row : {1, 2, 5, 8, 10, 23, 25}) EXPECT_TRUE(RowIsBlank(s, row)) << row;
-    EXPECT_TRUE(RowIs(s, 3, {{"                           TEST DE REFLEJOS", PcColor::Yellow, PcColor::Black}}));
-    EXPECT_TRUE(RowIs(s, 4, {{"                           ================", PcColor::Yellow, PcColor::Black}}));
-    const std::map<int, std::string_view> body = {
-        {6, "         El propósito de este test es evaluar el tiempo medio de"},
-        {7, "      respuesta a estímulos de tipo visual y auditivo."},
-        {9, "                 El test se compone de dos partes:"},
-        {11, "         En la primera, aparecerá de modo aleatorio en la pantalla"},
-        {12, "      un caracter gráfico. Cuando lo vea aparecer, debera pulsar "},
-        {13, "      con la mayor rapidez posible cualquier tecla. Una vez haya"},
-        {14, "      pulsado la tecla, el carater desaparecerá, repitiéndose el"},
-        {15, "      proceso un determinado número de veces."},
-        {16, "         La segunda parte es similar a la primera, pero se susti-"},
-        {17, "      tuye el caracter por un sonido generado por el altavoz. Es"},
-        {18, "      decir, cuando escuche el sonido, deberá pulsar la tecla con"},
-        {19, "      la mayor rapidez."},
-        {20, "         Con el fin de simular las condiciones reales, los dos"},
-        {21, "      tipos de estímulo (visual y auditivo) surgirán indistinta-"},
-        {22, "      mente sin ningún orden. Deberá estar, pues, atento a los dos."},
-        {24, "                  Pulse para continuar..."},
-    };
-    for (const auto& [row, text] : body) EXPECT_TRUE(RowIs(s, row, {{text, PcColor::Magenta, PcColor::Black}}));
-    EXPECT_EQ(s.CursorRow(), 24);
-    EXPECT_EQ(s.CursorColumn(), 42);
-}
-
-void ExpectSummary(const Screen& s, const RunResults& results) {
-    for (int row : {1, 2, 3, 7, 8, 9, 11, 13, 14}) EXPECT_TRUE(RowIsBlank(s, row)) << row;
-    for (int row = 16; row <= 25; ++row) EXPECT_TRUE(RowIsBlank(s, row)) << row;
-    EXPECT_TRUE(RowIs(s, 4, {{"                       ╔══════════════════╗", PcColor::Magenta, PcColor::Black}}));
-    EXPECT_TRUE(RowIs(s, 5, {{"                       ║", PcColor::Magenta, PcColor::Black}, {" TEST DE REFLEJOS", PcColor::Yellow, PcColor::Black}, {" ║", PcColor::Magenta, PcColor::Black}}));
-    EXPECT_TRUE(RowIs(s, 6, {{"                       ╚══════════════════╝", PcColor::Magenta, PcColor::Black}}));
-    EXPECT_TRUE(RowIs(s, 10, {{"Promedio de respuesta a estímulos auditivos: ", PcColor::Magenta, PcColor::Black},
-                              {PictureNumberText(Picture::Seconds, results.auditoryAverage), PcColor::Yellow, PcColor::Black},
-                              {" segundos", PcColor::Yellow, PcColor::Black}}));
-    EXPECT_TRUE(RowIs(s, 12, {{"Promedio de respuesta a estímulos visuales : ", PcColor::Magenta, PcColor::Black},
-                              {PictureNumberText(Picture::Seconds, results.visualAverage), PcColor::Yellow, PcColor::Black},
-                              {" segundos", PcColor::Yellow, PcColor::Black}}));
-    EXPECT_TRUE(RowIs(s, 15, {{"      Pulse una tecla para volver al menú de opciones...", PcColor::White, PcColor::Black}}));
-    EXPECT_EQ(s.CursorRow(), 15);
-    EXPECT_EQ(s.CursorColumn(), 57);
-}
-
-void ExpectCancelScreen(const Screen& s) {
-    for (int row : {1, 2, 3, 4, 9, 11}) EXPECT_TRUE(RowIsBlank(s, row)) << row;
-    for (int row = 13; row <= 25; ++row) EXPECT_TRUE(RowIsBlank(s, row)) << row;
-    EXPECT_TRUE(RowIs(s, 5, {{"   Ha pulsado demasiadas veces la tecla antes de tiempo.", PcColor::White, PcColor::Black}}));
-    EXPECT_TRUE(RowIs(s, 6, {{"Los resultados del test serán incorrectos. Procure no pulsar", PcColor::White, PcColor::Black}}));
-    EXPECT_TRUE(RowIs(s, 7, {{"la tecla hasta que escuche el sonido o vea el caracter en la", PcColor::White, PcColor::Black}}));
-    EXPECT_TRUE(RowIs(s, 8, {{"pantalla.", PcColor::White, PcColor::Black}}));
-    EXPECT_TRUE(RowIs(s, 10, {{"   Test anulado.", PcColor::White, PcColor::Black}}));
-    EXPECT_TRUE(RowIs(s, 12, {{"        Pulse para volver al menú...", PcColor::White, PcColor::Black}}));
-}
-
-// Every row but `row` is blank.
-void ExpectOnlyRow(const Screen& s, int row) {
-    for (int other = 1; other <= Screen::kRows; ++other) {
-        if (other != row) {
-            EXPECT_TRUE(RowIsBlank(s, other)) << other;
-        }
-    }
-}
-
 TEST(ReflexTest, ScreensCellByCell) {
+    // The instructions, the start screen, "¿ PREPARADO ?" and the warning are looked at as the
+    // user meets them; the time and the summary are checked against what the run measured.
     ReflexSession session;
-    session.extras = {{Moment::Ready, 1}};
-    session.Run();
-    const auto& screens = session.firstScreens;
-
-    ExpectInstructions(screens.at(Moment::Instructions));
-
-    const Screen& start = screens.at(Moment::Start);
-    ExpectOnlyRow(start, 5);
-    EXPECT_TRUE(RowIs(start, 5, {{"         Pulse cualquier tecla para comenzar el test...", PcColor::White, PcColor::Black}}));
-
-    const Screen& ready = screens.at(Moment::Ready);
-    ExpectOnlyRow(ready, 10);
-    EXPECT_TRUE(RowIs(ready, 10, {{Spaces(29), PcColor::White, PcColor::Black}, {"¿ PREPARADO ?", PcColor::White, PcColor::Black}}));
-
-    const Screen& time = screens.at(Moment::TimeDisplay);
-    ExpectOnlyRow(time, 10);
-    EXPECT_TRUE(RowIs(time, 10, {{Spaces(29), PcColor::White, PcColor::Black},
-                                 {PictureNumberText(Picture::Seconds, session.ClockReaction(session.trials[0])), PcColor::Magenta, PcColor::Black},
-                                 {" segundos", PcColor::Magenta, PcColor::Black}}));
-
-    const Screen& warning = screens.at(Moment::Warning);
-    ExpectOnlyRow(warning, 10);
-    EXPECT_TRUE(RowIs(warning, 10, {{Spaces(9), PcColor::White, PcColor::Black},
-                                    {" No haga trampa...  Ha pulsado la tecla antes de tiempo.", PcColor::White, PcColor::Black}}));
-
-    ExpectSummary(screens.at(Moment::Summary), session.results);
+    session.Play({.extras = {{Moment::Ready, 1}}, .warnings = {1}});
+    ASSERT_FALSE(session.trials.empty());
+    EXPECT_TRUE(ScreenIs(session.trials[0].timeScreen, TrialTimeScreen(Seconds(session.ClockReaction(session.trials[0])))));
+    EXPECT_TRUE(ScreenIs(session.sim.Presented(), SummaryOf(session.results)));
 
     ReflexSession cancelled;
-    cancelled.extras = {{Moment::Ready, 1}, {Moment::Warning, 1}, {Moment::Warning, 2}, {Moment::Warning, 3}};
-    cancelled.Run();
-    ExpectCancelScreen(cancelled.firstScreens.at(Moment::Cancel));
+    cancelled.Play({.extras = {{Moment::Ready, 1}, {Moment::Warning, 1}, {Moment::Warning, 2}, {Moment::Warning, 3}},
+                    .warnings = {1, 1, 1},
+                    .cancelled = true});
+    EXPECT_EQ(PrematureCountedAt(cancelled), (std::vector<int>{1, 1, 1, 1}));
 }
 
 struct PrematureCase {
     const char* name;
-    std::vector<ExtraPress> extras;
+    std::vector<ExtraPress> extras{};
     std::vector<int> warnedAtTrial;
     int summaryWaits;  // 0: a pending key ends the summary at once
 };
@@ -487,13 +446,13 @@ class ReflexPrematureTest : public ::testing::TestWithParam<PrematureCase> {};
 TEST_P(ReflexPrematureTest, CountsOnlyKeysWaitingAtTheStartOfATrial) {
     const PrematureCase& c = GetParam();
     ReflexSession session;
-    session.extras = c.extras;
-    session.Run();
-    EXPECT_EQ(session.warnedAtTrial, c.warnedAtTrial);
+    session.Play({.extras = c.extras, .warnings = c.warnedAtTrial, .keyWaitsAtTheEnd = c.summaryWaits == 0});
+    EXPECT_EQ(PrematureCountedAt(session), c.warnedAtTrial);
     // Warnings use up no trial: the run still measures 20 times and stores their averages.
-    EXPECT_EQ(session.Count(Moment::TimeDisplay), 20);
-    EXPECT_EQ(session.Count(Moment::Summary), c.summaryWaits);
-    ExpectSummary(session.sim.Presented(), session.results);
+    EXPECT_EQ(session.trials.size(), 20u);
+    // The instructions, the start screen, the 20 stimuli and the summary unless a key ended it.
+    EXPECT_EQ(session.user.KeyRequests(), 2 + kTrialsPerRun + c.summaryWaits);
+    EXPECT_TRUE(ScreenIs(session.sim.Presented(), SummaryOf(session.results)));
     const auto [visual, auditory] = ClockAverages(session);
     EXPECT_EQ(session.results.visualAverage, visual);
     EXPECT_EQ(session.results.auditoryAverage, auditory);
@@ -522,13 +481,16 @@ TEST(ReflexTest, FourthPrematurePressCancelsAndAPendingKeyEndsTheCancelScreen) {
     const RunResults before{.hearingLimitHz = 12000, .hearingRating = "ALTO", .visualAverage = 0.4f,
                             .auditoryAverage = 0.35f};
     session.results = before;
-    session.extras = {{Moment::Ready, 1}, {Moment::TimeDisplay, 2}, {Moment::Warning, 2}, {Moment::Warning, 3, 2}};
-    session.Run();
-
-    // Three warnings are shown; the fourth gives way to the cancel screen at once.
-    EXPECT_EQ(session.warnedAtTrial, (std::vector<int>{1, 3, 3}));
-    EXPECT_EQ(session.Count(Moment::Cancel), 0);
-    ExpectCancelScreen(session.sim.Presented());
+    // Three warnings are shown; the fourth premature key gives way to the cancel screen at once,
+    // and the fifth, still typed, ends it without a wait.
+    session.Play({.extras = {{Moment::Ready, 1}, {Moment::TimeDisplay, 2}, {Moment::Warning, 2}, {Moment::Warning, 3, 2}},
+                  .warnings = {1, 3, 3},
+                  .cancelled = true,
+                  .keyWaitsAtTheEnd = true});
+    EXPECT_EQ(PrematureCountedAt(session), (std::vector<int>{1, 3, 3, 3}));
+    // The instructions, the start screen and the two stimuli answered: the cancel screen never waited.
+    EXPECT_EQ(session.user.KeyRequests(), 4);
+    EXPECT_TRUE(ScreenIs(session.sim.Presented(), CancelScreen()));
     EXPECT_EQ(session.sim.PendingScriptedKeys(), 0u);
 
     // The fourth sweep, then the cancel signal: five tones of 500 Hz back to back.
@@ -549,8 +511,7 @@ TEST(ReflexTest, FourthPrematurePressCancelsAndAPendingKeyEndsTheCancelScreen) {
 
 TEST(ReflexTest, WarningSweepFallsFrom500To100HertzInHalfTicks) {
     ReflexSession session;
-    session.extras = {{Moment::Ready, 1}};
-    session.Run();
+    session.Play({.extras = {{Moment::Ready, 1}}, .warnings = {1}});
     const auto& tones = session.sim.Tones();
     ASSERT_GE(tones.size(), 21u);
     for (std::size_t i = 0; i < 21; ++i) {
@@ -563,14 +524,16 @@ TEST(ReflexTest, WarningSweepFallsFrom500To100HertzInHalfTicks) {
 }
 
 TEST(ReflexTest, PrematureCountStartsAgainWithTheNextRun) {
+    // Three premature keys in each run: a fourth in the same run would cancel it.
+    const RunPlan threeWarnings{.extras = {{Moment::Ready, 1}, {Moment::Warning, 1}, {Moment::Warning, 2}},
+                                .warnings = {1, 1, 1}};
     ReflexSession session;
-    session.extras = {{Moment::Ready, 1}, {Moment::Warning, 1}, {Moment::Warning, 2},
-                      {Moment::Ready, 2}, {Moment::Warning, 4}, {Moment::Warning, 5}};
-    session.Run();
-    session.Run();
-    EXPECT_EQ(session.warnedAtTrial, (std::vector<int>{1, 1, 1, 21, 21, 21}));
-    EXPECT_EQ(session.Count(Moment::Summary), 2);
-    EXPECT_EQ(session.Count(Moment::Cancel), 0);
+    session.Play(threeWarnings);
+    session.Play(threeWarnings);
+    EXPECT_EQ(PrematureCountedAt(session), (std::vector<int>{1, 1, 1, 21, 21, 21}));
+    // Both runs end in an answered summary, neither in the cancel screen.
+    EXPECT_EQ(session.user.KeyRequests(), 2 * (2 + kTrialsPerRun + 1));
+    EXPECT_TRUE(ScreenIs(session.sim.Presented(), SummaryOf(session.results)));
 }
 
 TEST(ReflexTest, KindWithoutTrialsAveragesZero) {
@@ -581,23 +544,23 @@ TEST(ReflexTest, KindWithoutTrialsAveragesZero) {
         ReflexTally tally;
         float visual;
         float auditory;
+        const char* visualShown;
+        const char* auditoryShown;
     };
-    for (const Case& c : {Case{{.visualCount = 20, .visualTimeSum = 7}, 0.35f, 0},
-                          Case{{.auditoryCount = 20, .auditoryTimeSum = 5}, 0, 0.25f}}) {
+    for (const Case& c : {Case{{.visualCount = 20, .visualTimeSum = 7}, 0.35f, 0, " 0.3500", " 0.0000"},
+                          Case{{.auditoryCount = 20, .auditoryTimeSum = 5}, 0, 0.25f, " 0.0000", " 0.2500"}}) {
         SimPlatform sim;
         Console console(sim, sim.Speaker());
+        ScriptedUser user(sim);
+        user.Sees(ReflexSummaryScreen(c.auditoryShown, c.visualShown), "summary").Press(" ");
         RunResults results;
         results.visualAverage = 9;
         results.auditoryAverage = 9;
         console.SetColor(PcColor::Magenta, PcColor::Black);  // as the last time display leaves it
-        sim.OnWait([](SimPlatform& s) {
-            if (s.Presented().RowText(15).find("Pulse una tecla") != std::string::npos) s.Press(OrdinaryKey(' '));
-        });
         ShowReflexSummary(console, results, c.tally);
+        EXPECT_TRUE(user.FinishedTheScript());
         EXPECT_EQ(results.visualAverage, c.visual);
         EXPECT_EQ(results.auditoryAverage, c.auditory);
-        ExpectSummary(console.GetScreen(), results);
-        EXPECT_TRUE(CellsAre(console.GetScreen(), c.visual == 0 ? 12 : 10, 46, {{" 0.0000", PcColor::Yellow, PcColor::Black}}));
     }
 }
 
@@ -605,19 +568,19 @@ TEST(ReflexTest, TrialAcrossMidnightMeasuresWhatItTook) {
     // Find when the first stimulus comes, then start the day so that midnight falls 0.15 s after
     // it. Whole ticks keep the clock's phase, so the run up to that stimulus is the same.
     ReflexSession probe;
-    probe.Run();
+    probe.Play({});
     const PitInstant firstStimulus = probe.trials.at(0).stimulusAt;
     const PitDuration untilMidnight{kPitPerDay - kTenInTheMorning.count - firstStimulus.count -
                                     PitDuration::FromSeconds(0.15).count};
     ReflexSession session(kTenInTheMorning + PitDuration::Ticks(untilMidnight.count / kPitPerTick));
-    session.Run();
+    session.Play({});
 
     const Trial& first = session.trials.at(0);
     ASSERT_EQ(first.stimulusAt, firstStimulus);
     const TickClock clock(session.sim.SimPlatform::SinceMidnightAtZero());
     ASSERT_LT(clock.TimerSeconds(first.answerAt), clock.TimerSeconds(first.stimulusAt));
 
-    const float shown = std::stof(first.timeRow.substr(29, 7));
+    const float shown = std::stof(first.timeScreen.RowText(10).substr(29, 7));
     EXPECT_NEAR(shown, 0.3, kMeasureTolerance);
     // The other visual times are ordinary ones of 0.3 s too, so the average stays near 0.3 s.
     EXPECT_NEAR(session.results.visualAverage, 0.3, kMeasureTolerance);
@@ -626,16 +589,15 @@ TEST(ReflexTest, TrialAcrossMidnightMeasuresWhatItTook) {
 
 TEST(ReflexTest, TimeOfAHundredSecondsOrMoreShowsInOverflowForm) {
     ReflexSession session;
-    session.reaction = [](int trial) { return PitDuration::FromSeconds(trial == 1 ? 100.1 : 0.3); };
-    session.Run();
+    session.Play({.reaction = [](int trial) { return PitDuration::FromSeconds(trial == 1 ? 100.1 : 0.3); }});
     const Trial& first = session.trials.at(0);
     const float measured = session.ClockReaction(first);
     ASSERT_GE(measured, 100.0f);
     // "%", the free form without its leading blank, then " segundos" after it.
     const std::string number = "%" + FreeNumberText(measured).substr(1);
     EXPECT_GT(number.size(), 7u);
-    EXPECT_EQ(first.timeRow, Spaces(29) + number + " segundos" + Spaces(42 - static_cast<int>(number.size())));
-    EXPECT_EQ(first.timeRow.substr(29, 5), "%100.");
+    EXPECT_TRUE(ScreenIs(first.timeScreen, TrialTimeScreen(number)));
+    EXPECT_EQ(first.timeScreen.RowText(10).substr(29, 5), "%100.");
 }
 
 }  // namespace
