@@ -66,7 +66,7 @@ void MeasureDelays(Console& console, RecordingPlatform& recorder, int count, std
     for (int i = 0; i < count; ++i) {
         const std::int64_t ticks = PauseTicks(i);
         recorder.ClearEvents();
-        console.Delay(static_cast<float>(static_cast<double>(ticks) / kTicksPerSecond));
+        console.Delay(Seconds(static_cast<float>(static_cast<double>(ticks) / kTicksPerSecond)));
         const std::int64_t returned = MonotonicNs();
         const std::int64_t deadline = LastDeadline(recorder.Events());
         out << ticks << ' ' << returned - deadline << ' ' << LastWaitEnd(recorder.Events()) - deadline << '\n';

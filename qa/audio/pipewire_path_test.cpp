@@ -345,7 +345,7 @@ TEST(PipeWirePath, AToneTrialAnsweredRAfterItIsHeardReadsWhatABlockTrialReads) {
             platform.Wait(boundary, WaitFor::Deadline, noKeys);
             const std::size_t fromFrame = recorder.Frames();
             const PitInstant queuedFrom = clock.Now();
-            console.Tone(1000, 1);
+            console.Tone(Hertz(1000), ClockTicks(1));
             const PitInstant queuedBy = clock.Now();
             const float startReading = console.TimerSeconds();
 

@@ -260,7 +260,7 @@ TEST(PulsePath, AToneTrialReadsTheTicksOfTheAnswerAfterTheToneIsHeard) {
         // Just after the next tick boundary, as the reflex test's pause ends.
         const std::int64_t nextTick = (clock.Now().count / kPitPerTick + 2) * kPitPerTick;
         platform.Wait(PitInstant{nextTick} + PitDuration::FromNanoseconds(200'000), WaitFor::Deadline, keys);
-        console.Tone(1000.0f, 1.0f);
+        console.Tone(Hertz(1000.0f), ClockTicks(1.0f));
         const float start = console.TimerSeconds();
         const PitInstant toneHeard = *output->HeardAt(noted.tones.back());
         heard.push_back(toneHeard);

@@ -40,7 +40,7 @@ TEST(Delay, WaitsForTheGivenNumberOfTickChanges) {
         Console console(sim, sim.Speaker());
         const TickClock clock(sim.SinceMidnightAtZero());
         const std::int64_t before = clock.TicksSinceMidnight(sim.Now());
-        console.Delay(c.seconds);
+        console.Delay(Seconds(c.seconds));
         EXPECT_EQ(clock.TicksSinceMidnight(sim.Now()) - before, c.ticks) << c.seconds;
         if (c.ticks > 0) {
             EXPECT_EQ(clock.TicksSinceMidnight(sim.Now() - PitDuration{1}), before + c.ticks - 1);
@@ -58,9 +58,9 @@ TEST(TimerSeconds, MovesInWholeTicksAndFallsBackToZeroAtMidnight) {
     };
     const std::int64_t lastTicks = kPitPerDay / kPitPerTick;  // the count just before midnight
     EXPECT_EQ(console.TimerSeconds(), secondsOfTick(lastTicks - 3));
-    console.Delay(0.05f);
+    console.Delay(Seconds(0.05f));
     EXPECT_EQ(console.TimerSeconds(), secondsOfTick(lastTicks - 2));
-    console.Delay(0.15f);  // three changes: two ticks and midnight
+    console.Delay(Seconds(0.15f));  // three changes: two ticks and midnight
     EXPECT_EQ(console.TimerSeconds(), 0.0f);
 }
 

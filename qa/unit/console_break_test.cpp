@@ -53,16 +53,16 @@ const BreakCase kBreakCases[] = {
     {"KeyWait", [](Console& console) { console.AwaitKey(); }},
     {"KeyReadsBetweenPauses",
      [](Console& console) {
-         while (console.ReadKey().empty()) console.Delay(0.06f);
+         while (console.ReadKey().empty()) console.Delay(Seconds(0.06f));
      }},
-    {"Delay", [](Console& console) { console.Delay(5); }},
+    {"Delay", [](Console& console) { console.Delay(Seconds(5)); }},
     {"ToneAdmission",  // the fourth tone waits for the first to end, 100 ticks (5.5 s) on
      [](Console& console) {
-         for (int i = 0; i < 4; ++i) console.Tone(440, 100);
+         for (int i = 0; i < 4; ++i) console.Tone(Hertz(440), ClockTicks(100));
      }},
     {"FinishingTones",
      [](Console& console) {
-         console.Tone(440, 100);
+         console.Tone(Hertz(440), ClockTicks(100));
          console.FinishTones();
      }},
 };

@@ -55,7 +55,7 @@ TEST(PictureNumberText, SevenCharactersRoundedToFourDecimals) {
         {-0.0f, " 0.0000"},
         {1.23455f, " 1.2346"},    // a binary value just below the half still rounds as written
     };
-    for (const auto& c : cases) EXPECT_EQ(PictureNumberText(Picture::Seconds, c.value), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(PictureNumberText(Picture::SecondsField, c.value), c.text) << c.value;
 }
 
 TEST(PictureNumberText, MoreThanTwoPlacesBeforeThePointOverflowToPercentForm) {
@@ -70,7 +70,7 @@ TEST(PictureNumberText, MoreThanTwoPlacesBeforeThePointOverflowToPercentForm) {
         {-9.99996f, "%-9.99996 "},  // the minus sign needs a place too
         {1e20f, "%1E+20 "},
     };
-    for (const auto& c : cases) EXPECT_EQ(PictureNumberText(Picture::Seconds, c.value), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(PictureNumberText(Picture::SecondsField, c.value), c.text) << c.value;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ const double kMeasureTolerance = PitDuration::Ticks(1).Seconds() + 0.01;
 // The extra keys are extended ones, to show that such keys count like any other.
 const KeyText kExtraKey = ExtendedKey(0x3B);
 
-std::string Seconds(float value) { return PictureNumberText(Picture::Seconds, value); }
+std::string SecondsText(float value) { return PictureNumberText(Picture::SecondsField, value); }
 
 // The platform, logging in order every clock reading the program takes (with whether the block
 // was on the terminal then), every tone and every wait.
@@ -219,7 +219,7 @@ void ReflexSession::AddTrial(const RunPlan& plan, int trial) {
     user.When("stimulus " + n,
               [](const SimPlatform& s) {
                   return s.AsksForKey() && (WatchedSim::HoldsBlock(s.Presented()) ||
-                                            (!s.Tones().empty() && s.Tones().back().divisor == PitchDivisor(1000)));
+                                            (!s.Tones().empty() && s.Tones().back().divisor == PitchDivisor(Hertz(1000))));
               })
         .Do([this](SimPlatform& s) {
             Trial& t = trials.back();
@@ -274,7 +274,7 @@ void ReflexSession::AddRun(const RunPlan& plan) {
     }
     for (int click = 1; click <= clicks; ++click) {
         user.When("closing click " + std::to_string(click), [this](const SimPlatform& s) {
-            return !s.AsksForKey() && !s.Tones().empty() && s.Tones().back().divisor == PitchDivisor(700) &&
+            return !s.AsksForKey() && !s.Tones().empty() && s.Tones().back().divisor == PitchDivisor(Hertz(700)) &&
                    s.Tones().back().start == sim.Now();
         });
         AddExtras(plan, Moment::ClosingSignal, click, PitDuration{});
@@ -283,14 +283,14 @@ void ReflexSession::AddRun(const RunPlan& plan) {
 }
 
 qa::ExpectedScreen SummaryOf(const RunResults& results) {
-    return ReflexSummaryScreen(Seconds(results.auditoryAverage), Seconds(results.visualAverage));
+    return ReflexSummaryScreen(SecondsText(results.auditoryAverage), SecondsText(results.visualAverage));
 }
 
 // The trial at which each premature key was counted: each warning sweep, after the stimuli before it.
 std::vector<int> PrematureCountedAt(const ReflexSession& session) {
     std::vector<int> counted;
     for (const ScheduledTone& tone : session.sim.Tones()) {
-        if (tone.divisor != PitchDivisor(500) || tone.end - tone.start != PitDuration::ToneGrains(16)) continue;
+        if (tone.divisor != PitchDivisor(Hertz(500)) || tone.end - tone.start != PitDuration::ToneGrains(16)) continue;
         counted.push_back(1 + static_cast<int>(std::count_if(session.trials.begin(), session.trials.end(),
                                                              [&](const Trial& t) { return t.stimulusAt < tone.start; })));
     }
@@ -366,7 +366,7 @@ TEST(ReflexTest, StimulusIsPresentedBeforeTheFirstClockReading) {
                                            log.rend(), [](const Event& e) { return e.kind != Event::ClockRead; });
             ASSERT_NE(tone, log.rend());
             EXPECT_EQ(tone->kind, Event::ToneQueued) << "trial " << trial + 1;
-            EXPECT_EQ(tone->divisor, PitchDivisor(1000));
+            EXPECT_EQ(tone->divisor, PitchDivisor(Hertz(1000)));
             EXPECT_EQ(tone->at, reading.at);
         }
         ++trial;
@@ -380,7 +380,7 @@ TEST(ReflexTest, EachTimeIsMeasuredFromTheStimulusToTheKeyAndTheAveragesAreStore
     session.Play({.reaction = [](int trial) { return PitDuration::FromSeconds(0.15 + 0.037 * trial); }});
     ASSERT_EQ(session.trials.size(), 20u);
     for (const Trial& trial : session.trials) {
-        EXPECT_TRUE(ScreenIs(trial.timeScreen, TrialTimeScreen(Seconds(session.ClockReaction(trial)))));
+        EXPECT_TRUE(ScreenIs(trial.timeScreen, TrialTimeScreen(SecondsText(session.ClockReaction(trial)))));
     }
     const auto [visual, auditory] = ClockAverages(session);
     EXPECT_EQ(session.results.visualAverage, visual);
@@ -408,7 +408,7 @@ TEST(ReflexTest, ToneTrialsReadAsBlockTrialsWhenTheDeviceHearsThemLate) {
             for (const Trial& trial : session.trials) {
                 SCOPED_TRACE(trial.visual ? "block" : "tone");
                 // The time shown is that of readings taken as the stimulus reached the user...
-                EXPECT_TRUE(ScreenIs(trial.timeScreen, TrialTimeScreen(Seconds(session.ClockReaction(trial)))));
+                EXPECT_TRUE(ScreenIs(trial.timeScreen, TrialTimeScreen(SecondsText(session.ClockReaction(trial)))));
                 // ...and they lie the whole ticks of the answer apart.
                 EXPECT_EQ(tickOf(trial.answerAt) - tickOf(trial.stimulusAt), static_cast<std::int64_t>(ticks));
             }
@@ -422,7 +422,7 @@ TEST(ReflexTest, ScreensCellByCell) {
     ReflexSession session;
     session.Play({.extras = {{Moment::Ready, 1}}, .warnings = {1}});
     ASSERT_FALSE(session.trials.empty());
-    EXPECT_TRUE(ScreenIs(session.trials[0].timeScreen, TrialTimeScreen(Seconds(session.ClockReaction(session.trials[0])))));
+    EXPECT_TRUE(ScreenIs(session.trials[0].timeScreen, TrialTimeScreen(SecondsText(session.ClockReaction(session.trials[0])))));
     EXPECT_TRUE(ScreenIs(session.sim.Presented(), SummaryOf(session.results)));
 
     ReflexSession cancelled;
@@ -497,11 +497,11 @@ TEST(ReflexTest, FourthPrematurePressCancelsAndAPendingKeyEndsTheCancelScreen) {
     const auto& tones = session.sim.Tones();
     ASSERT_GE(tones.size(), 4 * 21 + 5u);
     for (std::size_t i = tones.size() - 5; i < tones.size(); ++i) {
-        EXPECT_EQ(tones[i].divisor, PitchDivisor(500));
+        EXPECT_EQ(tones[i].divisor, PitchDivisor(Hertz(500)));
         EXPECT_EQ(tones[i].end - tones[i].start, PitDuration::ToneGrains(3));
         EXPECT_EQ(tones[i].start, tones[i - 1].end);
     }
-    EXPECT_EQ(tones[tones.size() - 6].divisor, PitchDivisor(100));
+    EXPECT_EQ(tones[tones.size() - 6].divisor, PitchDivisor(Hertz(100)));
 
     EXPECT_EQ(session.results.hearingLimitHz, before.hearingLimitHz);
     EXPECT_EQ(session.results.hearingRating, before.hearingRating);
@@ -515,7 +515,7 @@ TEST(ReflexTest, WarningSweepFallsFrom500To100HertzInHalfTicks) {
     const auto& tones = session.sim.Tones();
     ASSERT_GE(tones.size(), 21u);
     for (std::size_t i = 0; i < 21; ++i) {
-        EXPECT_EQ(tones[i].divisor, PitchDivisor(static_cast<float>(500 - 20 * i)));
+        EXPECT_EQ(tones[i].divisor, PitchDivisor(Hertz(static_cast<float>(500 - 20 * i))));
         EXPECT_EQ(tones[i].end - tones[i].start, PitDuration::ToneGrains(16));
         if (i > 0) {
             EXPECT_EQ(tones[i].start, tones[i - 1].end);

@@ -87,7 +87,7 @@ TEST(Shell, EndingWaitsForQueuedTonesToSound) {
     Console console(sim, sim.Speaker());
     sim.Press("x");
     sim.Press("0");
-    console.Tone(440, 10);
+    console.Tone(Hertz(440), ClockTicks(10));
     EXPECT_EQ(RunProgram(console), 0);
     EXPECT_EQ(sim.Now(), sim.Tones().back().end);
 }

@@ -17,21 +17,21 @@ TEST(ToneLength, RoundsToTheNearestThirtySecondOfATickAndNeverBelowOne) {
         std::int64_t grains;
     };
     for (Case c : {Case{0.1f, 3}, {0.5f, 16}, {1, 32}, {2, 64}, {4.5f, 144}, {0.001f, 1}, {0.02f, 1}}) {
-        EXPECT_EQ(ToneLength(c.ticks), PitDuration::ToneGrains(c.grains)) << c.ticks;
+        EXPECT_EQ(ToneLength(ClockTicks(c.ticks)), PitDuration::ToneGrains(c.grains)) << c.ticks;
     }
 }
 
 TEST(PitchDivisor, IsTheTimerClockOverTheFrequencyRoundedDown) {
-    EXPECT_EQ(PitchDivisor(1000), 1193);
-    EXPECT_EQ(PitchDivisor(24000), 49);
-    EXPECT_EQ(PitchDivisor(37), 32248);
-    EXPECT_EQ(PitchDivisor(32767), 36);
+    EXPECT_EQ(PitchDivisor(Hertz(1000)), 1193);
+    EXPECT_EQ(PitchDivisor(Hertz(24000)), 49);
+    EXPECT_EQ(PitchDivisor(Hertz(37)), 32248);
+    EXPECT_EQ(PitchDivisor(Hertz(32767)), 36);
 }
 
 TEST(ToneQueue, FiveShortTonesSoundAsOneBlip) {
     SimPlatform sim;
     Console console(sim, sim.Speaker());
-    for (int i = 0; i < 5; ++i) console.Tone(500, 0.1f);
+    for (int i = 0; i < 5; ++i) console.Tone(Hertz(500), ClockTicks(0.1f));
     const auto& tones = sim.Tones();
     ASSERT_EQ(tones.size(), 5u);
     for (std::size_t i = 1; i < tones.size(); ++i) EXPECT_EQ(tones[i].start, tones[i - 1].end);
@@ -44,7 +44,7 @@ TEST(ToneQueue, FromTheFourthCallEachReturnsAsTheToneTwoPlacesBeforeBegins) {
     Console console(sim, sim.Speaker());
     std::vector<PitInstant> returns;
     for (int i = 0; i < 8; ++i) {
-        console.Tone(static_cast<float>(100 * (i + 1)), 2);
+        console.Tone(Hertz(static_cast<float>(100 * (i + 1))), ClockTicks(2));
         returns.push_back(sim.Now());
     }
     const auto& tones = sim.Tones();
@@ -57,9 +57,9 @@ TEST(ToneQueue, FromTheFourthCallEachReturnsAsTheToneTwoPlacesBeforeBegins) {
 TEST(ToneQueue, AShortToneThenAPauseIsAClickThenSilence) {
     SimPlatform sim;
     Console console(sim, sim.Speaker());
-    console.Tone(700, 0.1f);
-    console.Delay(0.1f);
-    console.Tone(700, 0.1f);
+    console.Tone(Hertz(700), ClockTicks(0.1f));
+    console.Delay(Seconds(0.1f));
+    console.Tone(Hertz(700), ClockTicks(0.1f));
     const auto& tones = sim.Tones();
     ASSERT_EQ(tones.size(), 2u);
     EXPECT_EQ(tones[0].end - tones[0].start, kGrain * 3);
@@ -79,8 +79,8 @@ TEST(ToneQueue, BeepIsEightHundredHertzForFourAndAHalfTicks) {
 TEST(ToneQueue, FinishingWaitsForTheQueueToPlayOut) {
     SimPlatform sim;
     Console console(sim, sim.Speaker());
-    console.Tone(440, 3);
-    console.Tone(440, 3);
+    console.Tone(Hertz(440), ClockTicks(3));
+    console.Tone(Hertz(440), ClockTicks(3));
     console.FinishTones();
     EXPECT_EQ(sim.Now(), sim.Tones().back().end);
 }

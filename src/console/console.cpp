@@ -10,7 +10,7 @@ namespace zelvoria {
 
 namespace {
 constexpr std::int32_t kBeepDivisor = 1492;  // about 800 Hz
-constexpr float kBeepTicks = 4.5f;
+constexpr ClockTicks kBeepLength{4.5f};
 // How often a clock reading asks again when the sound device has not yet placed a tone.
 constexpr PitDuration kUndecidedPoll = PitDuration::FromNanoseconds(2'000'000);
 }  // namespace
@@ -61,11 +61,11 @@ void Console::AwaitKey() {
     }
 }
 
-void Console::Tone(float frequencyHz, float durationTicks) {
-    QueueTone(PitchDivisor(frequencyHz), ToneLength(durationTicks));
+void Console::Tone(Hertz frequency, ClockTicks duration) {
+    QueueTone(PitchDivisor(frequency), ToneLength(duration));
 }
 
-void Console::Beep() { QueueTone(kBeepDivisor, ToneLength(kBeepTicks)); }
+void Console::Beep() { QueueTone(kBeepDivisor, ToneLength(kBeepLength)); }
 
 void Console::QueueTone(std::int32_t divisor, PitDuration length) {
     PresentIfChanged();
@@ -78,9 +78,9 @@ void Console::QueueTone(std::int32_t divisor, PitDuration length) {
     sound_.ToneScheduled(tones_.Enqueue(platform_.Now(), divisor, length));
 }
 
-void Console::Delay(float seconds) {
+void Console::Delay(Seconds pause) {
     PresentIfChanged();
-    const std::int64_t ticks = TickClock::DelayTicks(seconds);
+    const std::int64_t ticks = TickClock::DelayTicks(pause.Value());
     if (ticks <= 0) return;
     platform_.Wait(clock_.NthChangeAfter(platform_.Now(), ticks), WaitFor::Deadline, keys_);
     EndRunOnBreak();

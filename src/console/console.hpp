@@ -17,6 +17,7 @@
 #include "console/tick_clock.hpp"
 #include "console/tone_sink.hpp"
 #include "console/tone_timeline.hpp"
+#include "console/units.hpp"
 
 namespace zelvoria {
 
@@ -40,9 +41,9 @@ public:
     void AwaitKey();
 
     // Tone, pause, clock and chance.
-    void Tone(float frequencyHz, float durationTicks);
+    void Tone(Hertz frequency, ClockTicks duration);
     void Beep();
-    void Delay(float seconds);
+    void Delay(Seconds pause);
     float TimerSeconds();
     float Random();
 

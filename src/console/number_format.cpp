@@ -148,7 +148,7 @@ std::string SecondsPictureText(float value) {
 
 std::string PictureNumberText(Picture picture, float value) {
     switch (picture) {
-    case Picture::Seconds:
+    case Picture::SecondsField:
         return SecondsPictureText(value);
     }
     return SecondsPictureText(value);

@@ -15,7 +15,7 @@ enum class Picture : std::uint8_t {
     // "##.####", the seconds of the reflex test: a 7-character field, rounded to 4 decimals with
     // halves away from zero, right-aligned. When more than 2 places are needed before the point
     // (the minus sign counts), a '%' followed by the free format without its leading blank.
-    Seconds,
+    SecondsField,
 };
 
 // `value` in `picture`.

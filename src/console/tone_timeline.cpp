@@ -5,12 +5,12 @@
 
 namespace zelvoria {
 
-std::int32_t PitchDivisor(float frequencyHz) {
-    return static_cast<std::int32_t>(std::floor(static_cast<double>(kPitchClockHz) / frequencyHz));
+std::int32_t PitchDivisor(Hertz frequency) {
+    return static_cast<std::int32_t>(std::floor(static_cast<double>(kPitchClockHz) / frequency.Value()));
 }
 
-PitDuration ToneLength(float durationTicks) {
-    const std::int64_t grains = std::llround(static_cast<double>(durationTicks) * 32.0);
+PitDuration ToneLength(ClockTicks duration) {
+    const std::int64_t grains = std::llround(static_cast<double>(duration.Value()) * 32.0);
     return PitDuration::ToneGrains(std::max<std::int64_t>(grains, 1));
 }
 

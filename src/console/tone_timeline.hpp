@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "console/pit_time.hpp"
+#include "console/units.hpp"
 
 namespace zelvoria {
 
@@ -20,9 +21,9 @@ struct ScheduledTone {
 };
 
 // floor(1193182 / frequency), for a whole frequency from 37 to 32767 Hz.
-std::int32_t PitchDivisor(float frequencyHz);
+std::int32_t PitchDivisor(Hertz frequency);
 // The duration rounded to the nearest 1/32 tick, at least 1/32 tick.
-PitDuration ToneLength(float durationTicks);
+PitDuration ToneLength(ClockTicks duration);
 
 class ToneTimeline {
 public:

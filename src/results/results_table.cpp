@@ -10,6 +10,8 @@ namespace zelvoria {
 namespace {
 
 constexpr float kHzPerBarGlyph = 300;
+constexpr Seconds kRefusalPause{2};
+constexpr Seconds kBarGlyphPause{0.05f};  // rounds to one tick
 
 // Both 80 characters: each fills its row, and the cursor moves on to the next row by itself.
 constexpr const char* kScaleLine =
@@ -23,14 +25,14 @@ void Refuse(Console& console) {
     console.Beep();
     console.Locate(10, 1);
     PrintLine(console, "No hay ningún test realizado para poder ver resultados.");
-    console.Delay(2);
+    console.Delay(kRefusalPause);
 }
 
 void AverageLine(Console& console, const char* label, float seconds) {
     console.SetColor(PcColor::Magenta, PcColor::Black);
     console.PrintText(label);
     console.SetColor(PcColor::LightGreen, PcColor::Black);
-    console.PrintUsing(Picture::Seconds, seconds);
+    console.PrintUsing(Picture::SecondsField, seconds);
     console.SetColor(PcColor::Magenta, PcColor::Black);
     PrintLine(console, " segundos.");
 }
@@ -57,7 +59,7 @@ void Table(Console& console, const RunResults& results) {
     const float barCount = Floor(results.hearingLimitHz / kHzPerBarGlyph);
     for (float glyph = 1; glyph <= barCount; ++glyph) {
         console.PrintText("▒");
-        console.Delay(0.05f);
+        console.Delay(kBarGlyphPause);
     }
     console.NewLine();
     console.NewLine();

@@ -12,12 +12,12 @@ namespace {
 
 using namespace hearing_texts;
 
-constexpr float kFirstStepHz = 100;
-constexpr float kStepHz = 100;
-constexpr float kLastStepHz = 24000;
-constexpr float kShortToneTicks = 2;
-constexpr float kLongToneTicks = 5;
-constexpr float kLastShortToneHz = 14000;  // tones above it last longer
+constexpr Hertz kFirstStep{100};
+constexpr Hertz kStep{100};
+constexpr Hertz kLastStep{24000};
+constexpr ClockTicks kShortTone{2};
+constexpr ClockTicks kLongTone{5};
+constexpr Hertz kLastShortTone{14000};  // tones above it last longer
 constexpr int kFrameInnerWidth = 78;
 
 void ShowInstructions(Console& console) {
@@ -53,22 +53,23 @@ void ShowTestScreen(Console& console) {
 // Rising tones with a growing bar, one glyph and one key test per step. There is no pause: the
 // tone queue sets the pace, so the bar and the key tests run two to three steps ahead of the
 // tone being heard. Yields the step whose key test found a key, or the value after the last step.
-float SweepUntilKey(Console& console) {
-    float toneTicks = kShortToneTicks;
+Hertz SweepUntilKey(Console& console) {
+    ClockTicks toneLength = kShortTone;
     console.Locate(12, 1);
     console.SetColor(PcColor::LightGreen, PcColor::Black);
-    float sweepHz = kFirstStepHz;
-    while (sweepHz <= kLastStepHz) {
+    Hertz sweep = kFirstStep;
+    while (sweep <= kLastStep) {
         console.PrintText(kBarGlyph);
-        console.Tone(sweepHz, toneTicks);
-        if (sweepHz == kLastShortToneHz) toneTicks = kLongToneTicks;
-        if (!console.ReadKey().empty()) return sweepHz;
-        sweepHz = sweepHz + kStepHz;
+        console.Tone(sweep, toneLength);
+        if (sweep == kLastShortTone) toneLength = kLongTone;
+        if (!console.ReadKey().empty()) return sweep;
+        sweep = sweep + kStep;
     }
-    return sweepHz;
+    return sweep;
 }
 
-void ShowResult(Console& console, RunResults& results, float limitHz) {
+void ShowResult(Console& console, RunResults& results, Hertz limit) {
+    const float limitHz = limit.Value();
     console.SetColor(PcColor::Magenta, PcColor::Black);
     console.Locate(18, 8);
     console.PrintText(kCapacityLead);
@@ -111,8 +112,7 @@ void HearingTest(Console& console, RunResults& results) {
     PrintLine(console, kSweepPrompt);
 
     // Keys still pending here are not dropped: the first key test finds them.
-    const float limitHz = SweepUntilKey(console);
-    ShowResult(console, results, limitHz);
+    ShowResult(console, results, SweepUntilKey(console));
 }
 
 }  // namespace zelvoria

@@ -13,15 +13,15 @@ using namespace reflex_texts;
 
 constexpr float kKeysDropped = 10;
 constexpr float kClosingClicks = 5;
-constexpr float kClosingHz = 700;
-constexpr float kClosingTicks = 0.1f;
-constexpr float kClosingPauseSeconds = 0.1f;
+constexpr Hertz kClosingPitch{700};
+constexpr ClockTicks kClosingClick{0.1f};
+constexpr Seconds kClosingPause{0.1f};
 
 void PrintAverage(Console& console, std::string_view label, float average) {
     console.SetColor(PcColor::Magenta, PcColor::Black);
     console.PrintText(label);
     console.SetColor(PcColor::Yellow, PcColor::Black);
-    console.PrintUsing(Picture::Seconds, average);
+    console.PrintUsing(Picture::SecondsField, average);
     PrintLine(console, kSeconds);
 }
 
@@ -33,8 +33,8 @@ void ShowReflexSummary(Console& console, RunResults& results, const ReflexTally&
     console.ClearScreen();
     for (float read = 1; read <= kKeysDropped; ++read) console.ReadKey();
     for (float click = 1; click <= kClosingClicks; ++click) {
-        console.Tone(kClosingHz, kClosingTicks);
-        console.Delay(kClosingPauseSeconds);
+        console.Tone(kClosingPitch, kClosingClick);
+        console.Delay(kClosingPause);
     }
 
     // The colours are still those of the last time display.

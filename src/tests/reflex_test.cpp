@@ -14,22 +14,22 @@ using namespace reflex_texts;
 
 constexpr float kTrialsPerRun = 20;
 constexpr float kPrematureTolerated = 3;  // the next premature press cancels the run
-constexpr float kReadySeconds = 2;
+constexpr Seconds kReadyPause{2};
 constexpr float kKeysDroppedBeforeStimulus = 16;
 constexpr float kVisualBelow = 6;  // of a draw in [0, 10): six chances in ten
 constexpr float kLastBlockRow = 23;
 constexpr float kLastBlockColumn = 70;
-constexpr float kStimulusHz = 1000;
-constexpr float kStimulusTicks = 1;
-constexpr float kTimeDisplaySeconds = 0.5f;
-constexpr float kSweepFromHz = 500;
-constexpr float kSweepToHz = 100;
-constexpr float kSweepStepHz = 20;
-constexpr float kSweepToneTicks = 0.5f;
-constexpr float kWarningPauseSeconds = 2;
+constexpr Hertz kStimulusPitch{1000};
+constexpr ClockTicks kStimulusLength{1};
+constexpr Seconds kTimeDisplayPause{0.5f};
+constexpr Hertz kSweepFrom{500};
+constexpr Hertz kSweepTo{100};
+constexpr Hertz kSweepStep{20};
+constexpr ClockTicks kSweepToneLength{0.5f};
+constexpr Seconds kWarningPause{2};
 constexpr float kCancelClicks = 5;
-constexpr float kCancelHz = 500;
-constexpr float kCancelTicks = 0.1f;
+constexpr Hertz kCancelPitch{500};
+constexpr ClockTicks kCancelClick{0.1f};
 
 void ShowInstructions(Console& console) {
     console.ClearScreen();
@@ -69,7 +69,7 @@ float PresentAndMeasure(Console& console, bool visual) {
         console.Locate(static_cast<int>(blockRow), static_cast<int>(blockColumn));
         console.PrintText(kBlock);
     } else {
-        console.Tone(kStimulusHz, kStimulusTicks);
+        console.Tone(kStimulusPitch, kStimulusLength);
     }
     const float start = console.TimerSeconds();
     WaitKey(console);
@@ -80,14 +80,14 @@ void ShowTime(Console& console, float reactionSeconds) {
     console.ClearScreen();
     console.SetColor(PcColor::Magenta, PcColor::Black);
     console.Locate(10, 30);
-    console.PrintUsing(Picture::Seconds, reactionSeconds);
+    console.PrintUsing(Picture::SecondsField, reactionSeconds);
     PrintLine(console, kSeconds);
-    console.Delay(kTimeDisplaySeconds);
+    console.Delay(kTimeDisplayPause);
 }
 
 // The falling sweep and the warning for a key pressed before its time.
 void Warn(Console& console) {
-    for (float hz = kSweepFromHz; hz >= kSweepToHz; hz -= kSweepStepHz) console.Tone(hz, kSweepToneTicks);
+    for (Hertz pitch = kSweepFrom; pitch >= kSweepTo; pitch -= kSweepStep) console.Tone(pitch, kSweepToneLength);
     console.Locate(10, 10);
     PrintLine(console, kWarning);
 }
@@ -95,7 +95,7 @@ void Warn(Console& console) {
 // Pending keys are left alone here: one still waiting ends the cancel screen at once.
 void ShowCancelled(Console& console) {
     console.ClearScreen();
-    for (float click = 1; click <= kCancelClicks; ++click) console.Tone(kCancelHz, kCancelTicks);
+    for (float click = 1; click <= kCancelClicks; ++click) console.Tone(kCancelPitch, kCancelClick);
     for (int line = 0; line < 4; ++line) console.NewLine();
     PrintRows(console, kCancelled);
     console.PrintText(kCancelPrompt);
@@ -112,7 +112,7 @@ void ReflexTest(Console& console, RunResults& results) {
     float prematureCount = 0;
     console.Locate(10, 30);
     PrintLine(console, kReady);
-    console.Delay(kReadySeconds);
+    console.Delay(kReadyPause);
 
     float trialNumber = 1;
     while (trialNumber <= kTrialsPerRun) {
@@ -129,12 +129,12 @@ void ReflexTest(Console& console, RunResults& results) {
             }
             while (!console.ReadKey().empty()) {
             }
-            console.Delay(kWarningPauseSeconds);
+            console.Delay(kWarningPause);
             continue;
         }
 
         const float waitSeconds = 1 + Floor(2 * console.Random());
-        console.Delay(waitSeconds);
+        console.Delay(Seconds(waitSeconds));
         const float stimulusDraw = 10 * console.Random();
         // Keys pressed during the pause are dropped and never count as premature.
         for (float read = 1; read <= kKeysDroppedBeforeStimulus; ++read) console.ReadKey();
