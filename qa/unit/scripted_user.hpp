@@ -3,8 +3,9 @@
 // The program runs as it would for a person; each time it waits, the user takes the next steps of
 // the script in order, until one has to wait for a later moment:
 //
-//   user.Sees(NoticeScreen()).Press("x")                   asked for a key, this is on the screen
-//       .Sees(MenuScreen(kMaker)).After(Ticks(3)).Press("0");   three ticks later, a key
+//   user.Sees(NoticeScreen()).Press("x")          asked for a key with this on the screen: "x"
+//       .Sees(MenuScreen(kMaker))                 asked again, with the menu on the screen
+//       .After(PitDuration::Ticks(3)).Press("0");  three ticks later: "0"
 //
 // A look that finds another screen fails the test at that step, with the cells that differ, and
 // the script goes on. The user's moment is when they last saw something; keys are typed at it, or
