@@ -34,6 +34,12 @@ ExpectedScreen::ExpectedScreen(PcColor background, std::optional<PcColor> cleare
     : cells_(kRows * kColumns, ExpectedCell{U' ', clearedForeground.value_or(PcColor::LightGrey),
                                             background, false, clearedForeground.has_value()}) {}
 
+ExpectedScreen& ExpectedScreen::Rows(std::span<const TextRow> rows, PcColor foreground,
+                                     PcColor background) {
+    for (const TextRow& row : rows) Row(row.row).Text(row.text, foreground, background);
+    return *this;
+}
+
 ExpectedScreen& ExpectedScreen::CursorAt(int row, int column) {
     cursor_ = CursorPlace{row, column};
     return *this;

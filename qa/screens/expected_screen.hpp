@@ -4,6 +4,7 @@
 // the unit tests compare it with the screen model, the end-to-end tests with the terminal.
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,12 @@ struct ExpectedCell {
     // is part of the expectation even on a blank (a terminal cannot show it; the screen model
     // can). Cells left as cleared carry none.
     bool written = false;
+};
+
+// A row's text from column 1, for the screens written as a table of rows in one colour.
+struct TextRow {
+    int row;
+    const char* text;
 };
 
 struct CursorPlace {
@@ -54,6 +61,9 @@ public:
 
     // Writes a row from `column` on.
     RowWriter Row(int row, int column = 1) { return RowWriter(*this, row, column); }
+    // Each row's text from column 1, all in these colours.
+    ExpectedScreen& Rows(std::span<const TextRow> rows, PcColor foreground,
+                         PcColor background = PcColor::Black);
     // The cursor stands here (unset: wherever it may be).
     ExpectedScreen& CursorAt(int row, int column);
 

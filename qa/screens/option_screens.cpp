@@ -6,17 +6,6 @@ namespace zelvoria::qa {
 
 namespace {
 
-struct TextRow {
-    int row;
-    const char* text;
-};
-
-template <std::size_t count>
-void WriteRows(ExpectedScreen& screen, const TextRow (&rows)[count], PcColor foreground,
-               PcColor background = PcColor::Black) {
-    for (const TextRow& row : rows) screen.Row(row.row).Text(row.text, foreground, background);
-}
-
 std::string Repeated(std::string_view glyph, int count) {
     std::string text;
     for (int index = 0; index < count; ++index) text += glyph;
@@ -77,7 +66,7 @@ ExpectedScreen VisionInstructionsScreen() {
         {19, "            si es necesario."},
         {21, "               Pulse una tecla para comenzar el test..."},
     };
-    WriteRows(screen, kRows, PcColor::LightGrey);
+    screen.Rows(kRows, PcColor::LightGrey);
     screen.CursorAt(21, 56);
     return screen;
 }
@@ -100,7 +89,7 @@ ExpectedScreen VisionChartScreen() {
         {20, " 20/10                  U  ∩  ∩  U  U  ∩  U  ∩  ∩  U  ∩  U  "},
         {22, " 20/5                     n u n u n n u n u u n n u u n n   "},
     };
-    WriteRows(screen, kRows, PcColor::Black, PcColor::LightGrey);
+    screen.Rows(kRows, PcColor::Black, PcColor::LightGrey);
     screen.Row(24)
         .Spaces(20, PcColor::Black, PcColor::LightGrey)
         .Text("* Pulse una tecla cuando haya finalizado *", PcColor::Black, PcColor::LightGrey);
@@ -133,7 +122,7 @@ ExpectedScreen HearingInstructionsScreen() {
         {23, "        por segundo."},
         {24, "           Pulse una tecla para continuar..."},
     };
-    WriteRows(screen, kRows, PcColor::Brown);
+    screen.Rows(kRows, PcColor::Brown);
     screen.CursorAt(24, 45);
     return screen;
 }

@@ -6,10 +6,6 @@ ExpectedScreen ReflexInstructionsScreen() {
     ExpectedScreen screen;
     screen.Row(3).Text("                           TEST DE REFLEJOS", PcColor::Yellow);
     screen.Row(4).Text("                           ================", PcColor::Yellow);
-    struct TextRow {
-        int row;
-        const char* text;
-    };
     static constexpr TextRow kRows[] = {
         {6, "         El propósito de este test es evaluar el tiempo medio de"},
         {7, "      respuesta a estímulos de tipo visual y auditivo."},
@@ -28,7 +24,7 @@ ExpectedScreen ReflexInstructionsScreen() {
         {22, "      mente sin ningún orden. Deberá estar, pues, atento a los dos."},
         {24, "                  Pulse para continuar..."},
     };
-    for (const TextRow& row : kRows) screen.Row(row.row).Text(row.text, PcColor::Magenta);
+    screen.Rows(kRows, PcColor::Magenta);
     screen.CursorAt(24, 42);  // after the prompt
     return screen;
 }
