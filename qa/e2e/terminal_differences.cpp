@@ -6,10 +6,6 @@ namespace {
 
 bool IsBlank(char32_t glyph) { return glyph == U' ' || glyph == U'\u00A0'; }
 
-std::string Glyph(char32_t glyph) {
-    return "'" + EncodeUtf8(std::u32string(1, glyph)) + "'";
-}
-
 std::string Colour(PcColor colour) {
     return std::to_string(Number(colour)) + " " + std::string(PcColorName(colour));
 }
@@ -23,7 +19,7 @@ std::string CellDifference(const ExpectedCell& want, const ScreenCell& got) {
     const bool blank = IsBlank(want.glyph);
     std::string what;
     if (got.glyph != want.glyph) {
-        what += " glyph " + Glyph(want.glyph) + " shown " + Glyph(got.glyph) + ";";
+        what += " glyph " + QuotedGlyph(want.glyph) + " shown " + QuotedGlyph(got.glyph) + ";";
     }
     if (NearestPcColor(got.background) != want.background) {
         what += " background " + Colour(want.background) + " shown " +
@@ -57,7 +53,7 @@ std::vector<std::string> Differences(const ExpectedScreen& expected, const Vterm
             if (IsBlank(glyph) || differences.size() >= limit) continue;
             differences.push_back("row " + std::to_string(row) + " col " +
                                   std::to_string(column) + ": outside the screen, shown " +
-                                  Glyph(glyph) + ";");
+                                  QuotedGlyph(glyph) + ";");
         }
     }
     for (int row = 1; row <= ExpectedScreen::kRows; ++row) {

@@ -45,4 +45,6 @@ std::string EncodeUtf8(std::u32string_view text) {
     return utf8;
 }
 
+std::string QuotedGlyph(char32_t glyph) { return "'" + EncodeUtf8(std::u32string(1, glyph)) + "'"; }
+
 }  // namespace zelvoria::qa

@@ -10,5 +10,7 @@ namespace zelvoria::qa {
 // Invalid bytes become U+FFFD.
 std::u32string DecodeUtf8(std::string_view utf8);
 std::string EncodeUtf8(std::u32string_view text);
+// One glyph in quotes, for the messages of a failed comparison.
+std::string QuotedGlyph(char32_t glyph);
 
 }  // namespace zelvoria::qa

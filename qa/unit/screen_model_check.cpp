@@ -9,8 +9,6 @@ namespace zelvoria::qa {
 
 namespace {
 
-std::string Glyph(char32_t glyph) { return "'" + EncodeUtf8(std::u32string(1, glyph)) + "'"; }
-
 std::string Colour(PcColor colour) { return std::string(PcColorName(colour)); }
 
 std::string Place(int row, int column) {
@@ -28,7 +26,7 @@ std::vector<std::string> Differences(const ExpectedScreen& expected, const Scree
             const Cell& got = shown.At(row, column);
             const char32_t glyph = Cp437ToUnicode(got.code);
             std::string what;
-            if (glyph != want.glyph) what += " glyph " + Glyph(want.glyph) + " shown " + Glyph(glyph) + ";";
+            if (glyph != want.glyph) what += " glyph " + QuotedGlyph(want.glyph) + " shown " + QuotedGlyph(glyph) + ";";
             if (got.background != want.background) {
                 what += " background " + Colour(want.background) + " shown " + Colour(got.background) + ";";
             }
