@@ -67,6 +67,11 @@ TEST(WindowTooSmall, InAReflexTrialTheStimulusComesBackAndTheClockKeptCounting) 
     ASSERT_TRUE(ReachMenu(run));
     ASSERT_TRUE(StartReflexRun(run));
     ASSERT_TRUE(run.WaitForScreen(StimulusBlockScreen(11, 9), milliseconds(5000)));
+    // The clock is read just after the block is drawn. Shrink only once the program sleeps waiting
+    // for the answer: a shrink between the drawing and the reading holds the reading itself, and
+    // the trial then rightly counts from the block coming back (a slow build hit that gap).
+    ASSERT_TRUE(run.WaitForQuiet());
+    ASSERT_TRUE(run.WaitUntil([&] { return ProcessState(run.Session().Pid()) == 'S'; }));
     ASSERT_TRUE(HoldWhileSmall(run, "k"));
     EXPECT_TRUE(SettlesOn(run, StimulusBlockScreen(11, 9))) << "the key typed while small answered";
     run.Type("k");
