@@ -387,6 +387,11 @@ TEST(PulsePath, AHungServerNeverHoldsTheProgram) {
     EXPECT_EQ(closing, "no se pudieron reproducir los tonos: el servidor de sonido dejó de responder");
 }
 
+// A refusal must leave the next client of the chain most of the second a first tone waits for a
+// device. It takes a few milliseconds here; a freshly started server under a sanitizer build on a
+// loaded machine has taken 190 ms, so the bound is set well above that and well below the second.
+constexpr std::int64_t kRefusalBoundNs = 400'000'000;
+
 // PipeWire's pulse server is refused (its timing is too coarse to place tones against); run
 // through the PipeWire client's private server script, which starts pipewire-pulse.
 TEST(PulsePath, PipeWiresPulseServerIsRefused) {
@@ -396,7 +401,7 @@ TEST(PulsePath, PipeWiresPulseServerIsRefused) {
     std::string whyNot;
     const std::int64_t from = RunClock::MonotonicNanoseconds();
     EXPECT_EQ(OpenPulseOutput(clock, whyNot), nullptr);
-    EXPECT_LT(RunClock::MonotonicNanoseconds() - from, 20'000'000);
+    EXPECT_LT(RunClock::MonotonicNanoseconds() - from, kRefusalBoundNs);
     EXPECT_NE(whyNot.find("PipeWire"), std::string::npos) << whyNot;
     EXPECT_EQ(captured.Take(), "");
 }
@@ -411,7 +416,7 @@ TEST(PulsePath, NoServerIsRefusedAtOnce) {
     std::string whyNot;
     const std::int64_t from = RunClock::MonotonicNanoseconds();
     EXPECT_EQ(OpenPulseOutput(clock, whyNot), nullptr);
-    EXPECT_LT(RunClock::MonotonicNanoseconds() - from, 20'000'000);
+    EXPECT_LT(RunClock::MonotonicNanoseconds() - from, kRefusalBoundNs);
     if (server.empty()) {
         unsetenv("PULSE_SERVER");
     } else {
