@@ -33,5 +33,7 @@ for server in pulse pipewire; do
     script="qa/audio/with_private_$server.sh"
     [[ -x "$script" ]] || continue
     echo "== Sound output on a private $server server (about 40 s)"
-    "$script" "$build/bench/zelvoria_sound_figures" </dev/null | tee "$build/sound-$server.md"
+    # A desktop's graph cycle (256 frames), as the figures in docs/performance.md were taken.
+    ZELVORIA_TEST_PIPEWIRE_QUANTUM=256 "$script" "$build/bench/zelvoria_sound_figures" </dev/null |
+        tee "$build/sound-$server.md"
 done

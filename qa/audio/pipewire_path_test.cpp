@@ -2,7 +2,8 @@
 // monitor recorded by a capture stream whose frames are placed on the graph's own clock. The
 // recorder and the output read the same graph clock, so what is compared is the placement itself,
 // with no scheduling in between: an onset a frame or two (21 us each) off is the mapping's
-// rounding and one-frame corrections; a quantum (5.3 ms) off would be a wrong reading of pw_time.
+// rounding and one-frame corrections; a cycle (21 ms on the test's graph, 5.3 ms on a desktop's)
+// off would be a wrong reading of pw_time.
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ using audio_analysis::FindStretches;
 constexpr int kRate = PipeWireMonitorRecorder::kRate;
 // Onset at the sink against HeardAt. Both come from the graph's clock, so no scheduling enters:
 // what is left is the frame grid (21 us) and the mapping's one-frame nudges; half a millisecond
-// keeps that on any machine and still fails a misread delay (a quantum is 5.3 ms).
+// keeps that on any machine and still fails a misread delay (a cycle is 5.3 ms or more).
 constexpr double kOnsetMarginMs = 0.5;
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr std::int64_t kSanitizerSlowdown = 10;
@@ -199,7 +200,7 @@ TEST(PipeWirePath, BetweenTonesTheStreamIsPausedAndTheProcessSleeps) {
     const double cpuPercent = static_cast<double>(after.runNs - before.runNs) / (window * 1e9) * 100.0;
     std::printf("paused: %.0f wake-ups in 10 s, %.4f %% of a core (over %.1f s)\n", wakeUpsPer10s, cpuPercent, window);
     // The product's bounds (50 wake-ups in 10 s, 0.1 % of a core); a running stream would wake
-    // some 190 times a second.
+    // once a cycle, 47 to 190 times a second.
     EXPECT_LE(wakeUpsPer10s, 50.0);
     EXPECT_LE(cpuPercent, 0.1);
 

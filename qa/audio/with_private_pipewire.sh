@@ -3,8 +3,13 @@
 # for PulseAudio clients) whose only sink is a null sink at 48 kHz, float, mono, so what is played
 # can be recorded from its monitor exactly. Everything runs without D-Bus in a fresh directory;
 # the daemons are this script's own children and are stopped by their PIDs however the command
-# ends. The daemon's configuration is written here from the stock one, but without its overrides
-# for virtual machines (a 1024-frame minimum quantum), so the graph runs as on a desktop.
+# ends. The daemon's configuration is written here from the stock one.
+# The graph's cycle is at least ZELVORIA_TEST_PIPEWIRE_QUANTUM frames, 1024 (21 ms) unless set:
+# the minimum the stock configuration gives a virtual machine, whose threads a busy host can hold
+# off for several milliseconds. At a desktop's 256 frames (5.3 ms) such a machine misses cycles:
+# pw-profiler on this test's graph showed 13 late wake-ups of the sink and 4 cycles in which a
+# stream did not finish in 10 s, and each missed cycle moves a tone by up to a cycle. Set it to
+# 256 to run the graph as on a desktop.
 # Usage: with_private_pipewire.sh COMMAND [ARGS...]   (the sink is named zelvoria_sink)
 set -u
 
@@ -29,13 +34,14 @@ mkdir -p "$XDG_RUNTIME_DIR" "$XDG_STATE_HOME" "$XDG_CONFIG_HOME/pipewire" \
          "$XDG_CONFIG_HOME/wireplumber/main.lua.d"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-cat >"$XDG_CONFIG_HOME/pipewire/pipewire.conf" <<'CONF'
+quantum=${ZELVORIA_TEST_PIPEWIRE_QUANTUM:-1024}
+cat >"$XDG_CONFIG_HOME/pipewire/pipewire.conf" <<CONF
 context.properties = {
     link.max-buffers        = 16
     core.daemon             = true
     core.name               = pipewire-0
     default.clock.rate      = 48000
-    default.clock.min-quantum = 16
+    default.clock.min-quantum = $quantum
     log.level               = 2
 }
 context.spa-libs = {
