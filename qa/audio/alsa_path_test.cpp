@@ -1,7 +1,7 @@
 // The ALSA client on the default PCM, constructed directly. CTest points ALSA_CONFIG_PATH at a
 // configuration of the test's own (never the user's files):
 // - alsa_pulse.conf: the default PCM is the pulse plugin, playing to a private PulseAudio daemon
-//   (with_private_pulse.sh) whose null sink's monitor is recorded;
+//   (with_private_pulse.sh) whose null sink's monitor is recorded on the server's timing;
 // - alsa_null.conf: the default PCM is ALSA's null device, which never makes a writer wait.
 
 #include <gtest/gtest.h>
@@ -10,21 +10,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "console/audio/alsa_output.hpp"
+#include "console/audio/report_thresholds.hpp"
 #include "measure/proc_stats.hpp"
-#include "monitor_recorder.hpp"
 #include "program_queue.hpp"
+#include "pulse_timed_recorder.hpp"
 #include "recorded_stretches.hpp"
 #include "stderr_capture.hpp"
 
 namespace zelvoria {
 namespace {
 
-constexpr int kRate = MonitorRecorder::kRate;
+constexpr int kRate = PulseTimedRecorder::kRate;
 
 // Under ThreadSanitizer every instruction costs several times more and its runtime's own thread
 // wakes about ten times a second: the process's costs say nothing about the client's there.
@@ -67,8 +69,9 @@ TEST(AlsaThroughPulse, TonesWholeInPitchAndHeardAtHeldAlsoAfterAPause) {
     const std::string sink = Environment("ZELVORIA_TEST_SINK");
     if (sink.empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
 
-    MonitorRecorder recorder(sink);
-    ASSERT_TRUE(recorder.WaitForFrames(kRate / 5)) << "parec records nothing";
+    PulseTimedRecorder recorder(sink);
+    ASSERT_TRUE(recorder.Recording()) << "the monitor cannot be recorded";
+    ASSERT_TRUE(recorder.WaitForFrames(kRate / 5)) << "the monitor records nothing";
     StderrCapture captured;
     const RunClock clock;
     auto output = OpenOrFail(clock);
@@ -122,7 +125,7 @@ TEST(AlsaThroughPulse, TonesWholeInPitchAndHeardAtHeldAlsoAfterAPause) {
     EXPECT_GE(figures.pauses, 2);
 
     const std::vector<double> delaysMs =
-        CheckRecordedStretches(recording, kRate, recorder.FirstFrameNs(), clock.ZeroNanoseconds(), played);
+        CheckRecordedStretches(recording, kRate, std::llround(recorder.FirstFrameNs()), clock.ZeroNanoseconds(), played);
     ASSERT_EQ(delaysMs.size(), played.size());
     std::vector<double> sorted = delaysMs;
     std::sort(sorted.begin(), sorted.end());
@@ -134,12 +137,18 @@ TEST(AlsaThroughPulse, TonesWholeInPitchAndHeardAtHeldAlsoAfterAPause) {
                 figures.openMs, static_cast<long long>(figures.pauses), static_cast<long long>(figures.nudges),
                 static_cast<long long>(figures.reanchors));
     // Every stretch, the ones woken from a pause included, shares one recorder clock, so their
-    // differences are the client's own error: the pulse plugin's delay reports wander by about a
-    // millisecond (its interpolated latency, updated every few ms), hence 2 ms between extremes.
-    EXPECT_LT(sorted.back() - sorted.front(), 2.0);
-    // The recorder's frame 0 is known only to within parec's block latency (up to ~10 ms late
-    // here), so the absolute placement is checked within that.
-    EXPECT_NEAR(sorted[sorted.size() / 2], 0.0, 15.0);
+    // differences are the client's own error. Through a server the client follows its delay
+    // reports only once their error averages past kServerReports' nudge threshold: the plugin's
+    // reports wander by about a millisecond, and after a pause the stream is anchored again on
+    // its first reports, which a host that holds the server's threads off skews by a few
+    // (3.1 to 4.0 ms seen on a busy machine under AddressSanitizer). A misread buffer (20 ms) or
+    // a stream placed before the server plays it (30 ms) is far past that.
+    EXPECT_LE(sorted.back() - sorted.front(), static_cast<double>(kServerReports.nudgeNs) / 1e6);
+    // The recorder places its frames by the server's own timing reports, to hundredths of a
+    // millisecond, so the placement itself is checked (0.1 ms off on a quiet machine): within half
+    // a period, so that a delay misread by one period (5 ms) fails, as the median of the
+    // stretches, which a few skewed by a busy host do not move.
+    EXPECT_NEAR(sorted[sorted.size() / 2], 0.0, 2.5);
 }
 
 // The server killed (the plugin sees its connection end) or stopped (it simply never answers
