@@ -140,9 +140,10 @@ TEST(AlsaThroughPulse, TonesWholeInPitchAndHeardAtHeldAlsoAfterAPause) {
     // differences are the client's own error. Through a server the client follows its delay
     // reports only once their error averages past kServerReports' nudge threshold: the plugin's
     // reports wander by about a millisecond, and after a pause the stream is anchored again on
-    // its first reports, which a host that holds the server's threads off skews by a few
-    // (3.1 to 4.0 ms seen on a busy machine under AddressSanitizer). A misread buffer (20 ms) or
-    // a stream placed before the server plays it (30 ms) is far past that.
+    // its first reports, which a host that holds the server's threads off skews by a few ms
+    // (spreads of 3.1 to 4.0 ms on a busy machine, with a recorder that added its own
+    // scheduling). A misread buffer (20 ms) or a stream placed before the server plays it
+    // (30 ms) is far past that.
     EXPECT_LE(sorted.back() - sorted.front(), static_cast<double>(kServerReports.nudgeNs) / 1e6);
     // The recorder places its frames by the server's own timing reports, to hundredths of a
     // millisecond, so the placement itself is checked (0.1 ms off on a quiet machine): within half
