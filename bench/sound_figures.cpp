@@ -39,11 +39,12 @@ void SleepUntilNs(std::int64_t monotonicNs) {
     if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
 }
 
-// The console's wait for a tone to be heard, as a loop of questions.
+// The console's wait for a tone alone to be heard, as a loop of questions: its start moved by the
+// stream's wake, then held.
 std::optional<PitInstant> AwaitHeard(SoundOutput& output, const ScheduledTone& tone, std::int64_t boundNs) {
     const std::int64_t until = RunClock::MonotonicNanoseconds() + boundNs;
     while (RunClock::MonotonicNanoseconds() < until) {
-        if (const auto heard = output.HeardAt(tone)) return heard;
+        if (const auto hearing = output.HearingOf(tone)) return tone.start + hearing->wake + hearing->hold;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return std::nullopt;

@@ -48,7 +48,7 @@ private:
     public:
         explicit NotingSink(RecordingPlatform& owner) : owner_(owner) {}
         void ToneScheduled(const ScheduledTone&) override { owner_.Note(PlatformEvent::Kind::ToneScheduled); }
-        std::optional<PitInstant> HeardAt(const ScheduledTone& tone) override { return tone.start; }
+        std::optional<ToneHearing> HearingOf(const ScheduledTone&) override { return ToneHearing{}; }
 
     private:
         RecordingPlatform& owner_;

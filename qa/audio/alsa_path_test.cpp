@@ -45,7 +45,7 @@ std::string Environment(const char* name) {
 
 std::unique_ptr<AlsaOutput> OpenOrFail(const RunClock& clock) {
     std::string whyNot;
-    auto output = AlsaOutput::Open(clock, whyNot);
+    auto output = AlsaOutput::Open(clock, std::make_shared<const WakeSignal>(), whyNot);
     EXPECT_NE(output, nullptr) << whyNot;
     return output;
 }
@@ -80,7 +80,7 @@ TEST(AlsaThroughPulse, TonesWholeInPitchAndHeardAtHeldAlsoAfterAPause) {
     std::vector<PlayedStretch> played;
     auto single = [&](int hz, PitDuration length) {
         played.push_back({{queue.Queue(DivisorFor(hz), length)}});
-        played.back().heard = queue.AwaitHeard(played.back().tones.front());
+        played.back().heard = queue.HeardAt(played.back().tones.front());
     };
 
     // The first tone soon after the start, while the stream still settles.
@@ -94,7 +94,7 @@ TEST(AlsaThroughPulse, TonesWholeInPitchAndHeardAtHeldAlsoAfterAPause) {
                                                        {14100, 5}, {15000, 5}, {20000, 5}};
         for (const auto& step : steps) {
             sweep.tones.push_back(queue.Queue(DivisorFor(step.hz), PitDuration::Ticks(step.ticks)));
-            if (sweep.tones.size() == 1) sweep.heard = queue.AwaitHeard(sweep.tones.front());
+            if (sweep.tones.size() == 1) sweep.heard = queue.HeardAt(sweep.tones.front());
         }
         played.push_back(sweep);
     }
@@ -170,11 +170,13 @@ TEST_P(AlsaServerGone, SaysLostAndFinishesByItsDeadline) {
     ASSERT_NE(output, nullptr);
     ProgramQueue queue(clock, *output);
     ScheduledTone last{};
+    ScheduledTone first{};
     for (int hz = 100; hz <= 2000; hz += 100) {
         last = queue.Queue(DivisorFor(hz), PitDuration::Ticks(2));
+        if (hz == 100) first = last;
         if (hz == 600) kill(daemonPid, signal);
     }
-    const PitInstant lastHeard = queue.AwaitHeard(last);
+    const PitInstant lastHeard = queue.HeardAt(last);
     const std::int64_t finishFromNs = RunClock::MonotonicNanoseconds();
     const std::int64_t deadlineNs = finishFromNs + 2'000'000'000;
     output->Finish(deadlineNs);
@@ -189,7 +191,8 @@ TEST_P(AlsaServerGone, SaysLostAndFinishesByItsDeadline) {
 
     EXPECT_EQ(captured.Take(), "");
     EXPECT_EQ(closingLine, "no se pudieron reproducir los tonos: se perdió el dispositivo de sonido");
-    EXPECT_EQ(lastHeard, last.start) << "a tone queued after the loss is not waited for";
+    // The loss moves no tone: the sweep's tones keep the hold of their stretch.
+    EXPECT_EQ(lastHeard - last.start, queue.HeardAt(first) - first.start);
     // The loss is known before Finish (a killed server at the writer's next call into the
     // plugin, a stopped one by its one-second stall bound), so Finish only waits, briefly, for
     // the writer to close the device, and leaves one stuck in the plugin: well within the half
@@ -220,7 +223,7 @@ TEST(AlsaOnNullDevice, PacedByTheClockTimingKeptFinishOnTime) {
     std::vector<ScheduledTone> tones;
     const PitInstant toneUntil = queue.Now() + PitDuration::FromSeconds(2.0);
     tones.push_back(queue.Queue(DivisorFor(880), PitDuration::Ticks(2)));
-    const PitInstant heard = queue.AwaitHeard(tones.front());
+    const PitInstant heard = queue.HeardAt(tones.front());
     while (tones.back().end < toneUntil) tones.push_back(queue.Queue(DivisorFor(880), PitDuration::Ticks(2)));
     queue.SleepUntil(tones.back().end);
     const double tonesPercent = withTones.CorePercent();
@@ -234,7 +237,7 @@ TEST(AlsaOnNullDevice, PacedByTheClockTimingKeptFinishOnTime) {
 
     // A tone after the pause, then the end of the run.
     const ScheduledTone woken = queue.Queue(DivisorFor(660), PitDuration::Ticks(3));
-    const PitInstant wokenHeard = queue.AwaitHeard(woken);
+    const PitInstant wokenHeard = queue.HeardAt(woken);
     const std::int64_t finishFromNs = RunClock::MonotonicNanoseconds();
     output->Finish(finishFromNs + 2'000'000'000);
     const std::int64_t finishedNs = RunClock::MonotonicNanoseconds();
@@ -277,7 +280,7 @@ TEST(AlsaAsleep, CpuAndWakeupsWhilePausedThenATone) {
     ASSERT_NE(output, nullptr);
     ProgramQueue queue(clock, *output);
     const ScheduledTone first = queue.Queue(DivisorFor(1000), PitDuration::Ticks(1));
-    queue.AwaitHeard(first);
+    queue.HeardAt(first);
     queue.SleepUntil(first.end + PitDuration::FromSeconds(1.5));
 
     const ProcessUse paused;
@@ -287,7 +290,7 @@ TEST(AlsaAsleep, CpuAndWakeupsWhilePausedThenATone) {
 
     const ScheduledTone woken = queue.Queue(DivisorFor(1000), PitDuration::Ticks(1));
     const std::int64_t askedNs = RunClock::MonotonicNanoseconds();
-    const PitInstant heard = queue.AwaitHeard(woken);
+    const PitInstant heard = queue.HeardAt(woken);
     const double decidedMs = static_cast<double>(RunClock::MonotonicNanoseconds() - askedNs) / 1e6;
     output->Finish(RunClock::MonotonicNanoseconds() + 2'000'000'000);
     std::printf("%s: paused 3 s: %.4f %% of a core, %lld wake-ups; the woken tone decided in %.2f ms, hold %lld ticks\n",

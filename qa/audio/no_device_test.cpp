@@ -29,12 +29,12 @@ TEST(NoSoundDevice, SameTimingSilentlyAndOneClosingLine) {
         at = tones.back().end;
     }
     const std::int64_t queuingNs = RunClock::MonotonicNanoseconds() - queuedAtNs;
-    // The device is found missing within the second a tone may wait for it.
-    std::optional<PitInstant> heard;
-    while (!(heard = output->HeardAt(tones.front()))) {
+    // The device is found missing within the bound a tone may wait for it: heard at its start.
+    std::optional<ToneHearing> hearing;
+    while (!(hearing = output->HearingOf(tones.front()))) {
         ASSERT_LT(RunClock::MonotonicNanoseconds() - queuedAtNs, 1'500'000'000);
     }
-    EXPECT_EQ(*heard, tones.front().start);
+    EXPECT_EQ(*hearing, ToneHearing{});
     output->Finish(RunClock::MonotonicNanoseconds() + kBoundNs);
     const std::int64_t finishedNs = RunClock::MonotonicNanoseconds();
 

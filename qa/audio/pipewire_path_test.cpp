@@ -27,6 +27,7 @@
 #include "console/platform.hpp"
 #include "console/tick_clock.hpp"
 #include "pipewire_monitor_recorder.hpp"
+#include "bounded_output.hpp"
 #include "queued_tone_player.hpp"
 #include "real_time_platform.hpp"
 #include "stderr_capture.hpp"
@@ -49,10 +50,11 @@ constexpr std::int64_t kSanitizerSlowdown = 1;
 #endif
 
 // The program's factory path: opened in the background, PipeWire or nothing.
-std::unique_ptr<SoundOutput> OpenInBackground(const RunClock& clock) {
-    return std::make_unique<BackgroundOpenedOutput>(clock, [&clock]() -> std::unique_ptr<SoundOutput> {
+std::unique_ptr<SoundOutput> OpenInBackground(const RunClock& clock, std::shared_ptr<const WakeSignal> = nullptr) {
+    return std::make_unique<BackgroundOpenedOutput>(
+        clock, [&clock](std::shared_ptr<const WakeSignal> decided) -> std::unique_ptr<SoundOutput> {
         std::string reason;
-        if (auto output = PipeWireOutput::Open(clock, reason)) return output;
+        if (auto output = PipeWireOutput::Open(clock, std::move(decided), reason)) return output;
         return std::make_unique<SilentOutput>(clock, reason);
     });
 }
@@ -170,9 +172,11 @@ ThreadTotals ReadThreadTotals(const std::vector<std::string>& excluded) {
     return totals;
 }
 
-std::unique_ptr<SoundOutput> OpenDirectly(const RunClock& clock) {
+// The client alone, behind the bound every output of the program has.
+std::unique_ptr<SoundOutput> OpenDirectly(const RunClock& clock, std::shared_ptr<const WakeSignal> decided) {
     std::string reason;
-    return PipeWireOutput::Open(clock, reason);
+    (void)decided;
+    return Bounded(clock, [&](auto signal) { return PipeWireOutput::Open(clock, std::move(signal), reason); });
 }
 
 TEST(PipeWirePath, BetweenTonesTheStreamIsPausedAndTheProcessSleeps) {
@@ -253,12 +257,12 @@ TEST(PipeWirePath, DaemonKilledOrStoppedNeverHoldsTheRunAndIsReportedOnlyWhenTon
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         if (c.toneAfter) {
-            // Its HeardAt is decided within the second the console relies on, though the stream
-            // cannot wake.
-            last = player.Queue(DivisorFor(880), PitDuration::Ticks(2));
+            // Its hearing is decided within the bound counted from its start, though the stream
+            // cannot wake: it is given up, heard (in silence) at its start.
             const std::int64_t askedNs = RunClock::MonotonicNanoseconds();
-            EXPECT_EQ(player.AwaitHeard(last), last.start);
-            EXPECT_LE(RunClock::MonotonicNanoseconds() - askedNs, 1'100'000'000);
+            last = player.Queue(DivisorFor(880), PitDuration::Ticks(2));
+            EXPECT_EQ(player.HeardAt(last), last.start);
+            EXPECT_LE(RunClock::MonotonicNanoseconds() - askedNs, kHearingDecisionBound.Nanoseconds() + 100'000'000);
         }
         // HeardAt never blocks, and the run's timeline still ends where it would.
         const std::int64_t lastEndNs = player.Clock().MonotonicAt(last.end);
@@ -274,8 +278,10 @@ TEST(PipeWirePath, DaemonKilledOrStoppedNeverHoldsTheRunAndIsReportedOnlyWhenTon
         // A scheduling hiccup of the test itself is allowed for; a wait on the daemon is not.
         EXPECT_LE(finishedNs, std::max(deadlineNs, lastEndNs) + 50'000'000);
         EXPECT_LE(destroyedNs - finishedNs, 50'000'000);
-        const bool toneMissed = c.whilePlaying || c.toneAfter;
-        EXPECT_EQ(line, toneMissed ? "no se pudieron reproducir los tonos: se perdió el dispositivo de sonido" : "");
+        const std::string expected = c.toneAfter      ? "no se pudieron reproducir los tonos: el servidor de sonido dejó de responder"
+                                     : c.whilePlaying ? "no se pudieron reproducir los tonos: se perdió el dispositivo de sonido"
+                                                      : "";
+        EXPECT_EQ(line, expected);
         EXPECT_EQ(captured.Take(), "");
     }
     EXPECT_EQ(ran, 1) << "no case named " << only;
@@ -288,7 +294,7 @@ TEST(PipeWireOpen, WithNoDaemonFailsAtOnceWithAReason) {
     RunClock clock;
     std::string reason;
     const std::int64_t fromNs = RunClock::MonotonicNanoseconds();
-    const auto output = PipeWireOutput::Open(clock, reason);
+    const auto output = PipeWireOutput::Open(clock, nullptr, reason);
     const std::int64_t tookNs = RunClock::MonotonicNanoseconds() - fromNs;
     unsetenv("PIPEWIRE_REMOTE");
     EXPECT_EQ(output, nullptr);

@@ -32,8 +32,8 @@ inline std::string TestSink() {
 
 class QueuedTonePlayer {
 public:
-    using Opener = std::function<std::unique_ptr<SoundOutput>(const RunClock&)>;
-    explicit QueuedTonePlayer(const Opener& open) : output_(open(clock_)) {
+    using Opener = std::function<std::unique_ptr<SoundOutput>(const RunClock&, std::shared_ptr<const WakeSignal>)>;
+    explicit QueuedTonePlayer(const Opener& open) : output_(open(clock_, std::make_shared<const WakeSignal>())) {
         if (output_ != nullptr) queue_.emplace(clock_, *output_);
     }
 
@@ -43,11 +43,11 @@ public:
     std::int64_t ZeroNs() const { return clock_.ZeroNanoseconds(); }
     void SleepUntil(PitInstant t) const { queue_->SleepUntil(t); }
     ScheduledTone Queue(std::int32_t divisor, PitDuration length) { return queue_->Queue(divisor, length); }
-    PitInstant AwaitHeard(const ScheduledTone& tone) { return queue_->AwaitHeard(tone); }
+    PitInstant HeardAt(const ScheduledTone& tone) const { return queue_->HeardAt(tone); }
     // One tone alone (the results table's beep, a reflex stimulus), once the output says when.
     PlayedStretch PlayAlone(std::int32_t divisor, PitDuration length) {
         PlayedStretch played{{Queue(divisor, length)}};
-        played.heard = AwaitHeard(played.tones.front());
+        played.heard = HeardAt(played.tones.front());
         return played;
     }
     // A few steps of the hearing sweep, low and high, back to back, paced by the queue.
@@ -57,7 +57,7 @@ public:
                                                        {14100, 5}, {15000, 5}, {20000, 5}};
         for (const auto& step : steps) {
             sweep.tones.push_back(Queue(DivisorFor(step.hz), PitDuration::Ticks(step.ticks)));
-            if (sweep.tones.size() == 1) sweep.heard = AwaitHeard(sweep.tones.front());
+            if (sweep.tones.size() == 1) sweep.heard = HeardAt(sweep.tones.front());
         }
         return sweep;
     }

@@ -1,11 +1,15 @@
-// The player every sound client shares, offline: a fake stream whose buffers are heard a fixed
-// time after they are rendered. Each stretch must be held back by the fewest whole ticks that let
-// it be heard whole, be heard exactly when HeardAt says, keep its hold for all its tones, and
-// never overlap the stretch before it.
+// The player every sound client shares, offline: a fake stream whose buffers are heard a set time
+// after they are rendered. A running stream has one hold, the fewest whole ticks that cover the
+// device's delay and a buffer; every stretch keeps it, whatever moment within a buffer it comes
+// at; a stretch that cannot be met (the stream was waking) starts whole ticks later instead; the
+// hold grows only when the device's delay does, and is chosen anew after a pause. Each stretch is
+// heard exactly when HearingOf says.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "console/audio/tone_player.hpp"
@@ -27,7 +31,9 @@ public:
 
     TonePlayer& Player() { return *player_; }
     // The run instant at which the next buffer is rendered.
-    PitInstant Now() const { return clock_.InstantAt(FrameNs(frame_) - delayNs_); }
+    PitInstant Now() const { return clock_.InstantAt(renderNs_); }
+    // The device's delay from here on (another sink).
+    void SetDelay(PitDuration delay) { delayNs_ = delay.Nanoseconds(); }
 
     // Renders buffers until the one rendered at `until` (or later); `fresh` as Render's.
     void RunUntil(PitInstant until, bool fresh = true) {
@@ -35,85 +41,133 @@ public:
     }
     void Step(bool fresh = true) {
         std::vector<float> out(kBuffer);
-        player_->Render(out.data(), kBuffer, 1, frame_, FrameNs(frame_), fresh);
-        heard_.insert(heard_.end(), out.begin(), out.end());
+        const std::int64_t speakerNs = renderNs_ + delayNs_;
+        player_->Render(out.data(), kBuffer, 1, frame_, speakerNs, fresh, renderNs_);
+        for (int i = 0; i < kBuffer; ++i) {
+            if (out[static_cast<std::size_t>(i)] != 0.0f) sounds_.push_back(speakerNs + FrameNs(i));
+        }
         frame_ += kBuffer;
+        renderNs_ += FrameNs(kBuffer);
+    }
+    // The stream pauses and starts again at `at` (nothing is rendered in between).
+    void PauseUntil(PitInstant at) {
+        player_->Restart();
+        renderNs_ = std::max(renderNs_, clock_.MonotonicAt(at));
     }
     // The run instant at which the first sound was heard at or after `from`, if any.
     std::optional<PitInstant> FirstSoundFrom(PitInstant from) const {
-        for (std::size_t i = 0; i < heard_.size(); ++i) {
-            const PitInstant at = clock_.InstantAt(FrameNs(static_cast<std::int64_t>(i)));
-            if (at >= from && heard_[i] != 0.0f) return at;
+        for (const std::int64_t ns : sounds_) {
+            if (clock_.InstantAt(ns) >= from) return clock_.InstantAt(ns);
         }
         return std::nullopt;
     }
 
 private:
-    static std::int64_t FrameNs(std::int64_t frame) { return frame * 1'000'000'000 / kRate; }
+    static std::int64_t FrameNs(std::int64_t frames) { return frames * 1'000'000'000 / kRate; }
 
     RunClock clock_;
     std::unique_ptr<TonePlayer> player_;
     std::int64_t delayNs_;
     std::int64_t frame_ = 0;
-    std::vector<float> heard_;
+    std::int64_t renderNs_ = 0;
+    std::vector<std::int64_t> sounds_;  // when each frame with sound is heard
 };
 
 ScheduledTone ToneAt(PitInstant start, PitDuration length) { return {start, start + length, 1193}; }
 
-TEST(TonePlayer, EachStretchIsHeardTheFewestWholeTicksLateThatCoverTheDevice) {
+// Pushes a stretch's first tone and renders until it is decided.
+ToneHearing Decide(FakeStream& stream, const ScheduledTone& first, bool fresh = true) {
+    stream.Player().Push(first);
+    EXPECT_EQ(stream.Player().HearingOf(first), std::nullopt) << "decided before the stream saw it";
+    stream.Step(fresh);
+    const std::optional<ToneHearing> hearing = stream.Player().HearingOf(first);
+    EXPECT_TRUE(hearing.has_value());
+    return hearing.value_or(ToneHearing{});
+}
+
+TEST(TonePlayer, OneHoldCoversTheDelayAndABufferWhateverMomentTheStretchesCome) {
     struct Case {
         double delayMs;
         int holdTicks;
     };
-    // The device's delay plus up to one buffer (5.3 ms) of waiting for the next render decides.
-    for (const Case c : {Case{10, 1}, {45, 1}, {60, 2}, {200, 4}}) {
+    // With a 5.3 ms buffer and the 1 ms margin: 48.6 ms of delay is the most one tick covers.
+    for (const Case c : {Case{10, 1}, {45, 1}, {50, 2}, {60, 2}, {120, 3}, {200, 4}}) {
         SCOPED_TRACE(testing::Message() << c.delayMs << " ms");
         FakeStream stream(PitDuration::FromSeconds(c.delayMs / 1000));
         stream.RunUntil(PitInstant{} + PitDuration::FromSeconds(0.3));
-        const ScheduledTone first = ToneAt(stream.Now(), kTick);
-        const ScheduledTone second = ToneAt(first.end, kTick * 2);
-        stream.Player().Push(first);
-        stream.Player().Push(second);
-        EXPECT_EQ(stream.Player().HeardAt(first), std::nullopt) << "decided before the stream saw it";
-        stream.Step();
-        const std::optional<PitInstant> heard = stream.Player().HeardAt(first);
-        ASSERT_TRUE(heard.has_value());
-        EXPECT_EQ(*heard - first.start, kTick * c.holdTicks);
-        EXPECT_EQ(stream.Player().HeardAt(second), second.start + kTick * c.holdTicks);
-
-        stream.RunUntil(second.end + kTick * (c.holdTicks + 6));
-        const std::optional<PitInstant> sound = stream.FirstSoundFrom(PitInstant{});
-        ASSERT_TRUE(sound.has_value());
-        // To the frame (a frame is 25 timer periods at 48 kHz).
-        EXPECT_LE((*sound - *heard).count, 25);
-        EXPECT_GE((*sound - *heard).count, 0);
-        EXPECT_TRUE(stream.Player().PlayedOut(stream.Now()));
+        // Stretches a few ticks apart, each pushed at another moment within a buffer.
+        for (int phase = 0; phase < 8; ++phase) {
+            SCOPED_TRACE(testing::Message() << "stretch " << phase);
+            const PitInstant at = stream.Now() + PitDuration::FromSeconds(0.0053 * phase / 8);
+            const ScheduledTone first = ToneAt(at, kTick);
+            const ScheduledTone second = ToneAt(first.end, kTick * 2);
+            const ToneHearing hearing = Decide(stream, first);
+            stream.Player().Push(second);
+            EXPECT_EQ(hearing, (ToneHearing{PitDuration{}, kTick * c.holdTicks}));
+            stream.RunUntil(second.end + kTick * (c.holdTicks + 2));
+            const std::optional<PitInstant> sound = stream.FirstSoundFrom(first.start);
+            ASSERT_TRUE(sound.has_value());
+            // To the frame (a frame is 25 timer periods at 48 kHz; one more for this test's rounding).
+            EXPECT_LE((*sound - (first.start + hearing.hold)).count, 25);
+            EXPECT_GE((*sound - (first.start + hearing.hold)).count, -1);
+            EXPECT_TRUE(stream.Player().PlayedOut(stream.Now()));
+        }
+        EXPECT_EQ(stream.Player().GetCounters().longestHoldTicks, c.holdTicks);
     }
 }
 
-TEST(TonePlayer, AStretchStartingWhileTheLastStillSoundsKeepsItsHold) {
-    FakeStream stream(PitDuration::FromSeconds(0.01));
+TEST(TonePlayer, AStretchTheHoldCannotMeetStartsWholeTicksLaterAndKeepsTheHold) {
+    // A stream waking from a pause gives stale readings for `waking` before its first fresh one;
+    // the hold of a 20 ms device covers a short wait, not a long one.
+    for (const double wakingMs : {10.0, 70.0, 300.0}) {
+        const bool moved = wakingMs > 30;
+        SCOPED_TRACE(testing::Message() << "waking " << wakingMs << " ms");
+        FakeStream stream(PitDuration::FromSeconds(0.02));
+        stream.RunUntil(PitInstant{} + PitDuration::FromSeconds(0.3));
+        const ScheduledTone first = ToneAt(stream.Now(), kTick);
+        stream.Player().Push(first);
+        stream.RunUntil(first.start + PitDuration::FromSeconds(wakingMs / 1000), false);
+        const PitInstant decidedAt = stream.Now();
+        stream.Step();
+        const ToneHearing hearing = *stream.Player().HearingOf(first);
+        EXPECT_EQ(hearing.hold, kTick) << "the hold is the device's, not the wait's";
+        // Moved by whole ticks, to a start the program's thread reaches after the decision.
+        EXPECT_EQ(hearing.wake.count % kPitPerTick, 0);
+        EXPECT_EQ(hearing.wake > PitDuration{}, moved);
+        if (moved) {
+            EXPECT_GE(first.start + hearing.wake, decidedAt);
+            EXPECT_LT(first.start + hearing.wake, decidedAt + kTick + PitDuration::FromSeconds(0.0053));
+        }
+        // The next tone comes on the moved timeline and continues the stretch.
+        const ScheduledTone second = ToneAt(first.end + hearing.wake, kTick);
+        stream.Player().Push(second);
+        stream.RunUntil(second.end + kTick * 3);
+        const std::optional<PitInstant> sound = stream.FirstSoundFrom(PitInstant{});
+        ASSERT_TRUE(sound.has_value());
+        EXPECT_LE((*sound - (first.start + hearing.wake + hearing.hold)).count, 25);
+        EXPECT_GE((*sound - (first.start + hearing.wake + hearing.hold)).count, -1);
+        EXPECT_EQ(stream.Player().GetCounters().stretches, 1);
+        EXPECT_EQ(stream.Player().GetCounters().lateTones, 0);
+    }
+}
+
+TEST(TonePlayer, TheHoldGrowsWithTheDeviceDelayAndIsChosenAnewAfterAPause) {
+    FakeStream stream(PitDuration::FromSeconds(0.02));
     stream.RunUntil(PitInstant{} + PitDuration::FromSeconds(0.3));
-    // The first stretch is placed late (the stream woke slowly: stale readings for two ticks).
-    const ScheduledTone first = ToneAt(stream.Now(), kTick);
-    stream.Player().Push(first);
-    stream.RunUntil(first.start + kTick * 2, false);
-    stream.Step();
-    const PitDuration firstHold = *stream.Player().HeardAt(first) - first.start;
-    ASSERT_EQ(firstHold, kTick * 3);
-    // The next comes a little after the first's end on the timeline, while the first has yet to
-    // be heard: one tick would do for the device, but it would overlap, so it keeps three.
-    stream.RunUntil(first.end + PitDuration::FromSeconds(0.01));
-    const ScheduledTone second = ToneAt(stream.Now(), kTick);
-    stream.Player().Push(second);
-    stream.Step();
-    EXPECT_EQ(*stream.Player().HeardAt(second) - second.start, firstHold);
-    // Once it is quiet again, a new stretch gets the one tick the device needs.
-    stream.RunUntil(second.end + kTick * 5);
-    const ScheduledTone third = ToneAt(stream.Now(), kTick);
-    stream.Player().Push(third);
-    stream.Step();
-    EXPECT_EQ(*stream.Player().HeardAt(third) - third.start, kTick);
+    EXPECT_EQ(Decide(stream, ToneAt(stream.Now(), kTick)).hold, kTick);
+    // Moved to a slow sink: the next stretch is held for it, and so is the one after.
+    stream.SetDelay(PitDuration::FromSeconds(0.13));
+    stream.RunUntil(stream.Now() + kTick * 4);
+    EXPECT_EQ(Decide(stream, ToneAt(stream.Now(), kTick)), (ToneHearing{PitDuration{}, kTick * 3}));
+    stream.RunUntil(stream.Now() + kTick * 6);
+    // Back on a fast sink the hold stays while the stream runs...
+    stream.SetDelay(PitDuration::FromSeconds(0.02));
+    stream.RunUntil(stream.Now() + kTick * 4);
+    EXPECT_EQ(Decide(stream, ToneAt(stream.Now(), kTick)).hold, kTick * 3);
+    // ...and shrinks once it has paused.
+    stream.RunUntil(stream.Now() + kTick * 6);
+    stream.PauseUntil(stream.Now() + PitDuration::FromSeconds(2));
+    EXPECT_EQ(Decide(stream, ToneAt(stream.Now(), kTick)).hold, kTick);
 }
 
 TEST(TonePlayer, NoStretchIsPlacedOnAStaleTimeReading) {
@@ -121,11 +175,10 @@ TEST(TonePlayer, NoStretchIsPlacedOnAStaleTimeReading) {
     stream.RunUntil(PitInstant{} + PitDuration::FromSeconds(0.3));
     const ScheduledTone tone = ToneAt(stream.Now(), kTick);
     stream.Player().Push(tone);
-    // Stale readings for more than a tick: the hold grows to what the first fresh buffer can meet.
     stream.RunUntil(tone.start + PitDuration::FromSeconds(0.07), false);
-    EXPECT_EQ(stream.Player().HeardAt(tone), std::nullopt);
+    EXPECT_EQ(stream.Player().HearingOf(tone), std::nullopt);
     stream.Step();
-    EXPECT_EQ(stream.Player().HeardAt(tone), tone.start + kTick * 2);
+    EXPECT_TRUE(stream.Player().HearingOf(tone).has_value());
 }
 
 TEST(TonePlayer, QuietAndLost) {
@@ -142,7 +195,7 @@ TEST(TonePlayer, QuietAndLost) {
     stream.Player().MarkLost();
     const ScheduledTone later = ToneAt(stream.Now(), kTick);
     stream.Player().Push(later);
-    EXPECT_EQ(stream.Player().HeardAt(later), later.start);
+    EXPECT_EQ(stream.Player().HearingOf(later), ToneHearing{});
 }
 
 }  // namespace

@@ -248,6 +248,37 @@ TEST(HearingTest, TheKeyTestsRunAsTheToneTwoStepsBeforeBegins) {
     }
 }
 
+// With a device that hears the tones late (and a stream that wakes late), a key typed at a set
+// moment into the heard tone of F still stops the sweep at F + 300, as the key tests follow the
+// tones as heard.
+TEST(HearingTest, AKeyWhileATonesSoundsGivesThreeStepsHigherWhateverTheDevicesHold) {
+    struct Held {
+        int holdTicks;
+        int wakeTicks;
+    };
+    for (const Held h : {Held{0, 0}, Held{1, 0}, Held{3, 0}, Held{1, 2}}) {
+        HearingRun reference;
+        reference.sim.Speaker().SetHoldTicks(h.holdTicks);
+        reference.sim.Speaker().SetWakeTicks(h.wakeTicks, PitDuration::FromSeconds(1));
+        PitInstant sweepStart{};
+        StartsTheSweep(reference.user).Do([&](SimPlatform&) { sweepStart = reference.user.Moment(); });
+        AnswersTheResult(reference.user, 24100);
+        reference.Run();
+        for (const int hz : {3000, 5000, 8000, 16000}) {
+            SCOPED_TRACE(testing::Message() << "hold " << h.holdTicks << ", wake " << h.wakeTicks << ", " << hz << " Hz");
+            const ScheduledTone& heard = reference.sim.Speaker().HeardTones()[static_cast<std::size_t>(hz / 100 - 1)];
+            const PitDuration keyAfterStart = heard.start - sweepStart + PitDuration{kPitPerTick * 3 / 2};
+            HearingRun run;
+            run.sim.Speaker().SetHoldTicks(h.holdTicks);
+            run.sim.Speaker().SetWakeTicks(h.wakeTicks, PitDuration::FromSeconds(1));
+            StartsTheSweep(run.user).After(keyAfterStart).Press(" ");
+            AnswersTheResult(run.user, hz + 300);
+            run.Run();
+            EXPECT_EQ(run.results.hearingLimitHz, static_cast<float>(hz + 300));
+        }
+    }
+}
+
 TEST(HearingTest, InstructionScreen) {
     HearingRun run;
     run.user.Sees(HearingInstructionsScreen()).After(kAnswer).Press("\r")

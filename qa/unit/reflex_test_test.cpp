@@ -77,8 +77,8 @@ public:
             sim_.log.push_back({Event::ToneQueued, tone.start, false, tone.divisor});
             sim_.Speaker().ToneScheduled(tone);
         }
-        std::optional<PitInstant> HeardAt(const ScheduledTone& tone) override {
-            return sim_.Speaker().HeardAt(tone);
+        std::optional<ToneHearing> HearingOf(const ScheduledTone& first) override {
+            return sim_.Speaker().HearingOf(first);
         }
 
     private:
@@ -229,7 +229,7 @@ void ReflexSession::AddTrial(const RunPlan& plan, int trial) {
             const PitInstant pauseEnded = t.visual ? s.Now() : s.Tones().back().start;
             t.pauseSeconds = static_cast<int>(std::lround((pauseEnded - t.pauseBegan).InTicks() / 18));
             // Told by the speaker, not by when the program asked: a tone counts from when it is heard.
-            t.stimulusAt = t.visual ? s.Now() : s.Speaker().HeardAt(s.Tones().back()).value_or(s.Now());
+            t.stimulusAt = t.visual ? s.Now() : s.Speaker().HeardTones().back().start;
             t.stimulusScreen = s.Presented();
         })
         .After(plan.reaction(trial))

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "console/console.hpp"
 #include "console/sim_platform.hpp"
+#include "console/tick_clock.hpp"
 #include "console/tone_timeline.hpp"
 
 namespace zelvoria {
@@ -83,6 +89,90 @@ TEST(ToneQueue, FinishingWaitsForTheQueueToPlayOut) {
     console.Tone(Hertz(440), ClockTicks(3));
     console.FinishTones();
     EXPECT_EQ(sim.Now(), sim.Tones().back().end);
+}
+
+// A sound device that hears tones whole ticks late (the hold), and a stream that must wake first
+// (a stretch after a quiet second starts whole ticks later): what the program does with the queue
+// follows the tones as heard.
+struct HeldCase {
+    int holdTicks;
+    int wakeTicks;
+};
+const HeldCase kHeldCases[] = {{0, 0}, {1, 0}, {3, 0}, {1, 2}, {3, 1}};
+
+void Hold(SimPlatform& sim, HeldCase c) {
+    sim.Speaker().SetHoldTicks(c.holdTicks);
+    sim.Speaker().SetWakeTicks(c.wakeTicks, PitDuration::FromSeconds(1));
+}
+
+// The gaps between the starts of tones as heard.
+std::vector<PitDuration> HeardGaps(SimPlatform& sim) {
+    std::vector<PitDuration> gaps;
+    const auto& heard = sim.Speaker().HeardTones();
+    for (std::size_t i = 1; i < heard.size(); ++i) gaps.push_back(heard[i].start - heard[i - 1].start);
+    return gaps;
+}
+
+TEST(HeldToneQueue, SignalsAreHeardWithTheGapsTheyHaveWithoutAHold) {
+    const auto closingSignal = [](Console& console) {
+        for (int i = 0; i < 5; ++i) {
+            console.Tone(Hertz(700), ClockTicks(0.1f));
+            console.Delay(Seconds(0.1f));
+        }
+    };
+    const auto cancelSignal = [](Console& console) {
+        for (int i = 0; i < 5; ++i) console.Tone(Hertz(500), ClockTicks(0.1f));
+    };
+    const auto warningSweep = [](Console& console) {
+        for (int hz = 500; hz >= 100; hz -= 20) console.Tone(Hertz(static_cast<float>(hz)), ClockTicks(0.5f));
+    };
+    for (const auto& [name, signal] : {std::pair{"closing", std::function<void(Console&)>(closingSignal)},
+                                       std::pair{"cancel", std::function<void(Console&)>(cancelSignal)},
+                                       std::pair{"warning", std::function<void(Console&)>(warningSweep)}}) {
+        SimPlatform plain;
+        Console plainConsole(plain, plain.Speaker());
+        signal(plainConsole);
+        for (const HeldCase c : kHeldCases) {
+            SCOPED_TRACE(testing::Message() << name << ", hold " << c.holdTicks << ", wake " << c.wakeTicks);
+            SimPlatform sim;
+            Hold(sim, c);
+            Console console(sim, sim.Speaker());
+            signal(console);
+            EXPECT_EQ(HeardGaps(sim), HeardGaps(plain));
+            // The calls come back as the tones are heard: later by the wake, and by the hold at most.
+            EXPECT_GE(sim.Now() - plain.Now(), PitDuration::Ticks(c.wakeTicks));
+            EXPECT_LE(sim.Now() - plain.Now(), PitDuration::Ticks(c.wakeTicks + c.holdTicks));
+        }
+    }
+}
+
+TEST(HeldToneQueue, AReadingAfterAToneIsTakenAsItIsHeardAndDropsTheKeysTypedBefore) {
+    struct KeyCase {
+        double ticksAfterHeard;  // when a key is typed, from the moment the tone is heard
+        bool kept;
+    };
+    for (const HeldCase c : kHeldCases) {
+        for (const KeyCase k : {KeyCase{-0.5, false}, {-0.01, false}, {0.5, true}}) {
+            if (c.holdTicks + c.wakeTicks + k.ticksAfterHeard < 0) continue;
+            SCOPED_TRACE(testing::Message() << "hold " << c.holdTicks << ", wake " << c.wakeTicks << ", key "
+                                            << k.ticksAfterHeard << " ticks after the tone is heard");
+            SimPlatform sim;
+            Hold(sim, c);
+            const PitInstant heard = PitInstant{} + PitDuration::Ticks(c.holdTicks + c.wakeTicks);
+            sim.PressAt(heard + PitDuration{static_cast<std::int64_t>(k.ticksAfterHeard * kPitPerTick)}, "a");
+            sim.PressAt(heard + PitDuration::Ticks(3) + PitDuration::FromSeconds(0.01), "b");
+            Console console(sim, sim.Speaker());
+            console.Tone(Hertz(1000), ClockTicks(1));
+            const float start = console.TimerSeconds();
+            EXPECT_EQ(sim.Now(), heard);
+            // Read as the reflex test's wait for an answer does.
+            KeyText key;
+            while ((key = console.ReadKey()).empty()) console.AwaitKey();
+            const float answered = console.TimerSeconds();
+            EXPECT_EQ(key, k.kept ? "a" : "b");
+            if (!k.kept) EXPECT_EQ(std::lround((answered - start) * kTicksPerSecond), 3);
+        }
+    }
 }
 
 }  // namespace

@@ -11,12 +11,12 @@ namespace zelvoria {
 namespace {
 constexpr std::int32_t kBeepDivisor = 1492;  // about 800 Hz
 constexpr ClockTicks kBeepLength{4.5f};
-// How often a clock reading asks again when the sound device has not yet placed a tone.
-constexpr PitDuration kUndecidedPoll = PitDuration::FromNanoseconds(2'000'000);
 }  // namespace
 
 Console::Console(Platform& platform, ToneSink& sound)
-    : platform_(platform), sound_(sound), clock_(platform.SinceMidnightAtZero()) {}
+    : platform_(platform), sound_(sound), clock_(platform.SinceMidnightAtZero()) {
+    platform_.WatchSound(sound_.DecisionFd());
+}
 
 void Console::PresentIfChanged() {
     if (screen_.Version() == presentedVersion_) return;
@@ -69,13 +69,38 @@ void Console::Beep() { QueueTone(kBeepDivisor, ToneLength(kBeepLength)); }
 
 void Console::QueueTone(std::int32_t divisor, PitDuration length) {
     PresentIfChanged();
-    // Blocks only while one tone sounds and two wait, until the sounding one ends.
+    // Blocks only while one tone is heard and two wait, until the one heard now ends.
     const PitInstant admission = tones_.AdmissionTime(platform_.Now());
     if (admission > platform_.Now()) {
         platform_.Wait(admission, WaitFor::Deadline, keys_);
         EndRunOnBreak();
     }
-    sound_.ToneScheduled(tones_.Enqueue(platform_.Now(), divisor, length));
+    const QueuedTone& queued = tones_.Enqueue(platform_.Now(), divisor, length);
+    sound_.ToneScheduled(queued.tone);
+    if (!queued.continues) AwaitHearing();
+}
+
+void Console::AwaitHearing() {
+    // The first tone of a stretch: how it is heard decides everything the queue does from here, so
+    // the call returns only once the sink has said (a running stream says within a buffer). A
+    // stream that had to wake first starts the stretch later, in whole ticks: the call returns at
+    // that later start, as if it had been made then, so the pauses between tones stay as asked.
+    const ScheduledTone asked = tones_.Unfinished().back().tone;
+    const PitInstant bound = asked.start + kHearingDecisionBound;
+    for (;;) {
+        const std::optional<ToneHearing> hearing = sound_.HearingOf(asked);
+        if (hearing || platform_.Now() >= bound) {
+            const ToneHearing decided = hearing.value_or(ToneHearing{});
+            const QueuedTone& moved = tones_.SetHearing(decided.wake, decided.hold);
+            if (moved.tone.start > platform_.Now()) {
+                platform_.Wait(moved.tone.start, WaitFor::Deadline, keys_);
+                EndRunOnBreak();
+            }
+            return;
+        }
+        platform_.Wait(bound, WaitFor::SoundOrDeadline, keys_);
+        EndRunOnBreak();
+    }
 }
 
 void Console::Delay(Seconds pause) {
@@ -95,36 +120,25 @@ float Console::TimerSeconds() {
 void Console::AwaitTonesHeard() {
     // A tone that has begun on the timeline but not yet at the speaker has not been heard: the
     // reading waits until it is, so a time measured from a tone counts from when it is heard, as
-    // one measured from a block counts from when it is on the screen. Keys typed meanwhile stay
-    // queued for the reads that follow.
-    for (;;) {
-        const PitInstant now = platform_.Now();
-        PitInstant until = now;
-        bool undecided = false;
-        for (const ScheduledTone& tone : tones_.Unfinished()) {
-            if (tone.start > now) break;
-            const std::optional<PitInstant> heard = sound_.HeardAt(tone);
-            if (!heard) undecided = true;
-            else until = std::max(until, *heard);
-        }
-        if (until > now) {
-            platform_.Wait(until, WaitFor::Deadline, keys_);
-        } else if (undecided) {
-            // The device is still opening or waking; it decides within a second.
-            platform_.Wait(now + kUndecidedPoll, WaitFor::Deadline, keys_);
-        } else {
-            return;
-        }
-        EndRunOnBreak();
+    // one measured from a block counts from when it is on the screen. A key typed meanwhile came
+    // before the tone was heard and is dropped, as the keys of the pause before it are.
+    const PitInstant now = platform_.Now();
+    PitInstant heard = now;
+    for (const QueuedTone& queued : tones_.Unfinished()) {
+        if (queued.tone.start <= now) heard = std::max(heard, queued.HeardStart());
     }
+    if (heard == now) return;
+    platform_.Wait(heard, WaitFor::Deadline, keys_);
+    EndRunOnBreak();
+    keys_.DropKeys();
 }
 
 float Console::Random() { return random_.Next(); }
 
 void Console::FinishTones() {
     PresentIfChanged();
-    if (tones_.LastEnd() > platform_.Now()) {
-        platform_.Wait(tones_.LastEnd(), WaitFor::Deadline, keys_);
+    if (tones_.LastHeardEnd() > platform_.Now()) {
+        platform_.Wait(tones_.LastHeardEnd(), WaitFor::Deadline, keys_);
         EndRunOnBreak();
     }
 }

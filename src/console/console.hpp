@@ -40,14 +40,17 @@ public:
     // spinning the processor.
     void AwaitKey();
 
-    // Tone, pause, clock and chance.
+    // Tone, pause, clock and chance. The tone queue is kept as the user hears it: Tone waits for
+    // room until the tone heard now ends, the first tone of a stretch returns once the sound
+    // output has said how it is heard (it may have had to wake first), and the first clock reading
+    // after a tone waits until the tone is heard, dropping the keys typed before.
     void Tone(Hertz frequency, ClockTicks duration);
     void Beep();
     void Delay(Seconds pause);
     float TimerSeconds();
     float Random();
 
-    // Waits until every queued tone has sounded: the run does not end before that.
+    // Waits until every queued tone has been heard: the run does not end before that.
     void FinishTones();
 
     const Screen& GetScreen() const { return screen_; }
@@ -55,6 +58,7 @@ public:
 private:
     void PresentIfChanged();
     void QueueTone(std::int32_t divisor, PitDuration length);
+    void AwaitHearing();
     void EndRunOnBreak() const;
     void AwaitTonesHeard();
 

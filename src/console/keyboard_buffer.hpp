@@ -24,6 +24,8 @@ public:
         return key;
     }
     bool Empty() const { return keys_.empty(); }
+    // Drops every key waiting (a break stays requested).
+    void DropKeys() { keys_.clear(); }
     std::size_t Size() const { return keys_.size(); }
 
     void RequestBreak() { breakRequested_ = true; }

@@ -11,10 +11,13 @@
 
 namespace zelvoria {
 
-// What ends a wait besides a break: the deadline alone, or a key typed before it.
+// What ends a wait besides a break: the deadline alone, a key typed before it, or the sound
+// output's word that it has decided when a tone is heard (the descriptor given to WatchSound
+// becoming readable; the waiting console then asks again).
 enum class WaitFor : std::uint8_t {
     Deadline,
     KeyOrDeadline,
+    SoundOrDeadline,
 };
 
 class Platform {
@@ -37,6 +40,10 @@ public:
     // wakes every wait at once, so the console can end the run where it stands. Never returns
     // before the deadline otherwise.
     virtual void Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& keys) = 0;
+
+    // The descriptor that WaitFor::SoundOrDeadline watches (ToneSink::DecisionFd); -1 for none,
+    // when such a wait ends on its deadline alone.
+    virtual void WatchSound(int fd) { (void)fd; }
 };
 
 }  // namespace zelvoria

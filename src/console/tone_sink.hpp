@@ -1,8 +1,8 @@
 #pragma once
 // Where the console hands each tone of the timeline: the sound output, or the simulated speaker of
 // the tests. A sound device hears a tone later than the timeline starts it; the sink says how much
-// later, so that a clock reading can wait for the tone to be heard, as it would be at once on a
-// speaker driven directly by the timer.
+// later, so that the console can keep the queue as the user hears it, as a speaker driven directly
+// by the timer did.
 
 #include <optional>
 
@@ -10,20 +10,39 @@
 
 namespace zelvoria {
 
+// How a sink plays the first tone of a stretch of back-to-back tones, and with it the whole stretch.
+struct ToneHearing {
+    // Whole ticks the stretch starts later than asked for, because the stream had to wake (or
+    // open) first: the console moves the stretch by as much, as if it had been asked for then.
+    PitDuration wake;
+    // Whole ticks from a tone's (moved) start on the timeline to the moment it is heard; the same
+    // for every tone of the stretch.
+    PitDuration hold;
+
+    friend bool operator==(const ToneHearing&, const ToneHearing&) = default;
+};
+
+// A sink decides a stretch's hearing within this long of the start of its first tone; a tone
+// still undecided then is not heard at all.
+inline constexpr PitDuration kHearingDecisionBound = PitDuration::FromNanoseconds(1'000'000'000);
+
 class ToneSink {
 public:
     virtual ~ToneSink() = default;
 
     // A tone has been put on the timeline. Called on the program's thread as each tone is
-    // queued; never blocks.
+    // queued; never blocks. A tone that continues the one before it (it starts where that one
+    // ends) belongs to its stretch.
     virtual void ToneScheduled(const ScheduledTone& tone) = 0;
 
-    // When `tone` (one already handed over) begins to be heard, on the run clock: its start held
-    // back by a whole number of ticks, the same for every tone of a stretch of back-to-back tones.
-    // Its start itself when it will not be heard at all (no device, a device lost). Empty while
-    // that is not decided yet (the device is opening or waking); it is decided within a second.
-    // Never blocks.
-    virtual std::optional<PitInstant> HeardAt(const ScheduledTone& tone) = 0;
+    // For the first tone of a stretch (one already handed over): how it is heard. Empty while
+    // that is not decided yet (the device is opening, waking or taking the tone). {0, 0} when it
+    // will not be heard at all (no device, a device lost, the bound passed). Never blocks.
+    virtual std::optional<ToneHearing> HearingOf(const ScheduledTone& first) = 0;
+
+    // A descriptor that becomes readable when a decision may have been made, for a wait to watch
+    // instead of asking again and again; -1 when decisions are made at once.
+    virtual int DecisionFd() const { return -1; }
 };
 
 }  // namespace zelvoria

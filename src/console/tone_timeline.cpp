@@ -15,26 +15,44 @@ PitDuration ToneLength(ClockTicks duration) {
 }
 
 void ToneTimeline::Forget(PitInstant now) {
-    while (!unfinished_.empty() && unfinished_.front().end <= now) unfinished_.pop_front();
+    while (!unfinished_.empty() && unfinished_.front().HeardEnd() <= now) unfinished_.pop_front();
 }
 
 PitInstant ToneTimeline::AdmissionTime(PitInstant now) const {
-    // Tones still unfinished at `now` are the one sounding and those waiting behind it.
+    // Tones still to be heard to their end at `now` are the one sounding and those waiting.
     auto unfinished = std::count_if(unfinished_.begin(), unfinished_.end(),
-                                    [now](const ScheduledTone& tone) { return tone.end > now; });
+                                    [now](const QueuedTone& queued) { return queued.HeardEnd() > now; });
     if (unfinished <= kWaitingCapacity) return now;
-    return unfinished_[unfinished_.size() - static_cast<std::size_t>(unfinished)].end;
+    const PitInstant soundingEnds = unfinished_[unfinished_.size() - static_cast<std::size_t>(unfinished)].HeardEnd();
+    // The next tone must still reach the device a hold before it is heard, behind the last one:
+    // tones shorter together than the hold (a blip of short tones) are let in that much sooner,
+    // so they are heard whole.
+    return std::max(now, std::min(soundingEnds, last_.tone.end));
 }
 
-ScheduledTone ToneTimeline::Enqueue(PitInstant now, std::int32_t divisor, PitDuration length) {
+const QueuedTone& ToneTimeline::Enqueue(PitInstant now, std::int32_t divisor, PitDuration length) {
     Forget(now);
-    ScheduledTone tone;
-    tone.start = std::max(now, lastEnd_);
-    tone.end = tone.start + length;
-    tone.divisor = divisor;
-    unfinished_.push_back(tone);
-    lastEnd_ = tone.end;
-    return tone;
+    QueuedTone queued;
+    queued.tone.start = std::max(now, last_.tone.end);
+    queued.tone.end = queued.tone.start + length;
+    queued.tone.divisor = divisor;
+    queued.continues = anyQueued_ && queued.tone.start == last_.tone.end;
+    if (queued.continues) queued.hold = last_.hold;
+    unfinished_.push_back(queued);
+    last_ = queued;
+    anyQueued_ = true;
+    return unfinished_.back();
 }
+
+const QueuedTone& ToneTimeline::SetHearing(PitDuration wake, PitDuration hold) {
+    QueuedTone& queued = unfinished_.back();
+    queued.tone.start = queued.tone.start + wake;
+    queued.tone.end = queued.tone.end + wake;
+    queued.hold = hold;
+    last_ = queued;
+    return queued;
+}
+
+PitInstant ToneTimeline::LastHeardEnd() const { return last_.HeardEnd(); }
 
 }  // namespace zelvoria

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/audio/open_sound_output.hpp"
+#include "console/audio/sound_bounds.hpp"
 #include "console/console.hpp"
 #include "console/run_ended.hpp"
 #include "console/terminal/signals.hpp"
@@ -22,10 +23,6 @@
 namespace {
 
 using namespace zelvoria;
-
-// The longest the program's own ways out wait for the last tones to be heard, whatever the sound
-// system does.
-constexpr std::int64_t kPlayOutBoundNs = 450'000'000;
 
 // `text` on standard output, all of it: status 0, or 1 with a line on standard error when it
 // could not be written (a full disk, a closed pipe).

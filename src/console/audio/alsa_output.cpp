@@ -19,6 +19,7 @@
 #include "console/audio/player_figures.hpp"
 #include "console/audio/quiet_audio_libraries.hpp"
 #include "console/audio/report_thresholds.hpp"
+#include "console/audio/sound_bounds.hpp"
 #include "console/audio/tone_player.hpp"
 
 namespace zelvoria {
@@ -28,8 +29,6 @@ namespace {
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 // The first reports after a start may run ahead of the device while its 20 ms buffer fills.
 constexpr std::int64_t kPrimingNs = 50'000'000;
-// Nothing due for this long: the PCM is dropped and the writer sleeps.
-constexpr PitDuration kQuietBeforePause = PitDuration::FromNanoseconds(1'000'000'000);
 // Bounds on every wait of the writer, so a stop is seen even if a wake-up were lost.
 constexpr int kRoomWaitMs = 100;
 constexpr int kAsleepWaitMs = 2000;
@@ -45,7 +44,6 @@ constexpr int kErrorsBeforeLost = 5;
 // While tones are left, no period written for this long: the device stopped answering.
 constexpr std::int64_t kStallNs = 1'000'000'000;
 constexpr std::int64_t kFinishPollNs = 2'000'000;
-constexpr std::int64_t kFinishBoundNs = 500'000'000;
 // Dropping and closing a device that answers takes milliseconds; one that does not is left.
 constexpr std::int64_t kCloseBoundNs = 200'000'000;
 constexpr int kWriterPriority = 10;
@@ -60,11 +58,12 @@ std::int64_t FramesToNs(std::int64_t frames, int rate) { return frames * kNsPerS
 }  // namespace
 
 struct AlsaOutput::Writer {
-    Writer(const AlsaDevice& opened, const RunClock& runClock)
+    Writer(const AlsaDevice& opened, const RunClock& runClock, std::shared_ptr<const WakeSignal> decided)
         : device(opened),
           clock(runClock),
           // An external plugin (pulse, jack) stands for a sound server; dmix and hw are the kernel's.
-          player(opened.rate, clock, kPrimingNs, ReportsOf(opened.pcm).nudgeNs, ReportsOf(opened.pcm).stallNs),
+          player(opened.rate, clock, kPrimingNs, ReportsOf(opened.pcm).nudgeNs, ReportsOf(opened.pcm).stallNs,
+                 std::move(decided)),
           wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
           samples(static_cast<std::size_t>(opened.periodFrames * opened.channels)),
           shorts(opened.floatSamples ? 0 : samples.size()),
@@ -297,12 +296,13 @@ bool AlsaOutput::Writer::Recover(int error) {
     return !player.Lost();
 }
 
-std::unique_ptr<AlsaOutput> AlsaOutput::Open(const RunClock& runClock, std::string& whyNot) {
+std::unique_ptr<AlsaOutput> AlsaOutput::Open(const RunClock& runClock, std::shared_ptr<const WakeSignal> decided,
+                                             std::string& whyNot) {
     const std::int64_t openedFrom = RunClock::MonotonicNanoseconds();
     SilenceAudioLibraries();
     const std::optional<AlsaDevice> device = OpenDefaultPcm(whyNot);
     if (!device) return nullptr;
-    auto writer = std::make_shared<Writer>(*device, runClock);
+    auto writer = std::make_shared<Writer>(*device, runClock, std::move(decided));
     if (writer->wakeFd < 0 || writer->fdCount == 0) {
         snd_pcm_close(device->pcm);
         whyNot = "no se pudo esperar al dispositivo de sonido";
@@ -323,7 +323,7 @@ AlsaOutput::AlsaOutput(const RunClock& runClock, std::shared_ptr<Writer> writer,
     figures_.playing = true;
 }
 
-AlsaOutput::~AlsaOutput() { Finish(RunClock::MonotonicNanoseconds() + kFinishBoundNs); }
+AlsaOutput::~AlsaOutput() { Finish(RunClock::MonotonicNanoseconds() + kPlayOutBoundNs); }
 
 void AlsaOutput::ToneScheduled(const ScheduledTone& tone) {
     toneAsked_ = true;
@@ -332,10 +332,12 @@ void AlsaOutput::ToneScheduled(const ScheduledTone& tone) {
     writer_->Wake();
 }
 
-std::optional<PitInstant> AlsaOutput::HeardAt(const ScheduledTone& tone) {
-    if (finished_) return tone.start;
-    return writer_->player.HeardAt(tone);
+std::optional<ToneHearing> AlsaOutput::HearingOf(const ScheduledTone& first) {
+    if (finished_) return ToneHearing{};
+    return writer_->player.HearingOf(first);
 }
+
+void AlsaOutput::GiveUp() { writer_->player.MarkLost(); }
 
 void AlsaOutput::Finish(std::int64_t deadlineNs) {
     if (finished_) return;
@@ -381,10 +383,7 @@ void AlsaOutput::CollectFigures() {
     AddPlayerFigures(figures_, writer.player.GetCounters());
 }
 
-std::string AlsaOutput::ClosingLine() const {
-    if (failure_.empty() || !toneAsked_) return {};
-    return "no se pudieron reproducir los tonos: " + failure_;
-}
+std::string AlsaOutput::FailureCause() const { return toneAsked_ ? failure_ : std::string{}; }
 
 SoundFigures AlsaOutput::Figures() const { return figures_; }
 

@@ -15,6 +15,7 @@
 
 #include "console/audio/sound_output.hpp"
 #include "console/run_clock.hpp"
+#include "console/wake_signal.hpp"
 
 namespace zelvoria {
 
@@ -25,7 +26,9 @@ public:
 
     // Opens the default PCM and starts its writer; nullptr, with `whyNot` in Spanish, when there
     // is no PCM to play on. `runClock` must outlive the output.
-    static std::unique_ptr<AlsaOutput> Open(const RunClock& runClock, std::string& whyNot);
+    // `decided` is raised whenever a stretch's hearing is decided.
+    static std::unique_ptr<AlsaOutput> Open(const RunClock& runClock, std::shared_ptr<const WakeSignal> decided,
+                                            std::string& whyNot);
 
     AlsaOutput(const RunClock& runClock, std::shared_ptr<Writer> writer, double openMs);
     ~AlsaOutput() override;
@@ -33,9 +36,10 @@ public:
     AlsaOutput& operator=(const AlsaOutput&) = delete;
 
     void ToneScheduled(const ScheduledTone& tone) override;
-    std::optional<PitInstant> HeardAt(const ScheduledTone& tone) override;
+    std::optional<ToneHearing> HearingOf(const ScheduledTone& first) override;
     void Finish(std::int64_t deadlineNs) override;
-    std::string ClosingLine() const override;
+    void GiveUp() override;
+    std::string FailureCause() const override;
     SoundFigures Figures() const override;
 
 private:

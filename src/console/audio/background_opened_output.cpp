@@ -12,9 +12,8 @@ namespace zelvoria {
 
 namespace {
 
-// A tone waits this long for the device to open before the run gives up on sound.
-constexpr std::int64_t kOpenBoundNs = 1'000'000'000;
-
+constexpr const char* kNoAnswerInTime = "el dispositivo de sonido no respondió a tiempo";
+constexpr const char* kStoppedAnswering = "el servidor de sonido dejó de responder";
 
 }  // namespace
 
@@ -26,54 +25,74 @@ struct BackgroundOpenedOutput::Shared {
     std::vector<ScheduledTone> early;     // tones queued before the device was open
 };
 
-BackgroundOpenedOutput::BackgroundOpenedOutput(const RunClock& runClock, Opener open)
-    : runClock_(runClock), shared_(std::make_shared<Shared>()) {
+BackgroundOpenedOutput::BackgroundOpenedOutput(const RunClock& runClock, Opener open,
+                                               std::shared_ptr<const WakeSignal> decided)
+    : runClock_(runClock),
+      open_(std::move(open)),
+      decided_(std::move(decided)),
+      shared_(std::make_shared<Shared>()) {
     shared_->early.reserve(16);
-    // The thread holds the shared state, so an opening left behind at exit touches nothing freed.
-    std::thread([shared = shared_, open = std::move(open)] {
-        std::unique_ptr<SoundOutput> output = open();
-        const std::lock_guard lock(shared->mutex);
-        // Under the lock this thread is, for a moment, the only one handing tones over.
-        for (const ScheduledTone& tone : shared->early) output->ToneScheduled(tone);
-        shared->early.clear();
-        shared->output = std::move(output);
-        shared->openingEnded = true;
-        shared->opened.notify_all();
-    }).detach();
 }
 
 BackgroundOpenedOutput::~BackgroundOpenedOutput() { Finish(RunClock::MonotonicNanoseconds()); }
 
 void BackgroundOpenedOutput::ToneScheduled(const ScheduledTone& tone) {
     if (finished_) return;
+    toneAsked_ = true;
     lastEnd_ = std::max(lastEnd_, tone.end);
     if (givenUp_) return;
+    if (!openingStarted_) {
+        openingStarted_ = true;
+        // The thread holds the shared state, so an opening left behind at exit touches nothing freed.
+        std::thread([shared = shared_, open = std::move(open_), decided = decided_] {
+            std::unique_ptr<SoundOutput> output = open(decided);
+            const std::lock_guard lock(shared->mutex);
+            // Under the lock this thread is, for a moment, the only one handing tones over.
+            for (const ScheduledTone& early : shared->early) output->ToneScheduled(early);
+            shared->early.clear();
+            shared->output = std::move(output);
+            shared->openingEnded = true;
+            shared->opened.notify_all();
+            decided->Raise();
+        }).detach();
+    }
     const std::lock_guard lock(shared_->mutex);
     if (shared_->openingEnded) {
         shared_->output->ToneScheduled(tone);
-        toneAsked_ = true;
-        return;
+    } else {
+        shared_->early.push_back(tone);
     }
-    if (shared_->early.empty()) firstToneNs_ = RunClock::MonotonicNanoseconds();
-    toneAsked_ = true;
-    shared_->early.push_back(tone);
 }
 
-std::optional<PitInstant> BackgroundOpenedOutput::HeardAt(const ScheduledTone& tone) {
-    if (finished_ || givenUp_) return tone.start;
+std::optional<ToneHearing> BackgroundOpenedOutput::HearingOf(const ScheduledTone& first) {
+    if (finished_ || givenUp_) return ToneHearing{};
+    bool opened = false;
     {
         const std::lock_guard lock(shared_->mutex);
-        if (shared_->openingEnded) return shared_->output->HeardAt(tone);
+        opened = shared_->openingEnded;
+        if (opened) {
+            if (const std::optional<ToneHearing> hearing = shared_->output->HearingOf(first)) return hearing;
+        }
     }
-    if (RunClock::MonotonicNanoseconds() - firstToneNs_ < kOpenBoundNs) return std::nullopt;
+    if (runClock_.Now() - first.start < kHearingDecisionBound) return std::nullopt;
+    GiveUpBecause(opened ? kStoppedAnswering : kNoAnswerInTime);
+    return ToneHearing{};
+}
+
+void BackgroundOpenedOutput::GiveUp() { GiveUpBecause(kStoppedAnswering); }
+
+void BackgroundOpenedOutput::GiveUpBecause(std::string cause) {
+    if (givenUp_) return;
     givenUp_ = true;
-    closingLine_ = "no se pudieron reproducir los tonos: el dispositivo de sonido no respondió a tiempo";
-    return tone.start;
+    if (cause_.empty()) cause_ = std::move(cause);
+    const std::lock_guard lock(shared_->mutex);
+    if (shared_->openingEnded) shared_->output->GiveUp();
 }
 
 void BackgroundOpenedOutput::Finish(std::int64_t deadlineNs) {
     if (finished_) return;
     finished_ = true;
+    if (!openingStarted_) return;
     std::unique_lock lock(shared_->mutex);
     const bool ended = givenUp_ ? shared_->openingEnded : shared_->opened.wait_until(lock,
         std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadlineNs)),
@@ -82,19 +101,21 @@ void BackgroundOpenedOutput::Finish(std::int64_t deadlineNs) {
         lock.unlock();
         // Without a device the run still lasts until its last tone would have ended.
         SleepUntilMonotonic(std::min(runClock_.MonotonicAt(lastEnd_), deadlineNs));
-        if (!ended && toneAsked_ && closingLine_.empty()) {
-            closingLine_ = "no se pudieron reproducir los tonos: el dispositivo de sonido no respondió a tiempo";
+        if (!ended && cause_.empty()) cause_ = kNoAnswerInTime;
+        if (ended) {
+            shared_->output->Finish(deadlineNs);
+            figures_ = shared_->output->Figures();
         }
         return;
     }
     SoundOutput& output = *shared_->output;
     lock.unlock();
     output.Finish(deadlineNs);
-    if (closingLine_.empty()) closingLine_ = output.ClosingLine();
+    if (cause_.empty()) cause_ = output.FailureCause();
     figures_ = output.Figures();
 }
 
-std::string BackgroundOpenedOutput::ClosingLine() const { return closingLine_; }
+std::string BackgroundOpenedOutput::FailureCause() const { return toneAsked_ ? cause_ : std::string{}; }
 
 SoundFigures BackgroundOpenedOutput::Figures() const { return figures_; }
 

@@ -1,10 +1,12 @@
 #pragma once
-// Opens the sound output on a thread of its own, so that finding and opening the device never
-// holds up the first screen. Tones queued before the device is open wait here and are handed over
-// the moment it is: their holds are decided only once the stream runs, so they are heard whole.
-// A device that is not open a second after the first tone was asked for is given up: the run goes
-// on in silence. Nothing here waits on the opening without a bound; an opening that never ends is
-// left behind at exit.
+// Opens the sound output on a thread of its own, once the first tone is asked for, so that finding
+// and opening the device never holds up a screen and a run that plays nothing never touches the
+// sound system. Tones queued before the device is open wait here and are handed over the moment it
+// is. Every output goes through here, so here is where the bound on deciding a tone's hearing is
+// kept, for the opening and for the open output alike: a tone still undecided
+// kHearingDecisionBound after its start gives the sound up, and the run goes on in silence with the
+// same timing. This is also where the line after the run gets its cause. Nothing here waits on the
+// sound system without a bound; an opening that never ends is left behind at exit.
 
 #include <cstdint>
 #include <functional>
@@ -13,37 +15,47 @@
 
 #include "console/audio/sound_output.hpp"
 #include "console/run_clock.hpp"
+#include "console/wake_signal.hpp"
 
 namespace zelvoria {
 
 class BackgroundOpenedOutput final : public SoundOutput {
 public:
-    using Opener = std::function<std::unique_ptr<SoundOutput>()>;
+    // Opens an output; `decided` is to be raised by it whenever it decides a tone's hearing.
+    using Opener = std::function<std::unique_ptr<SoundOutput>(std::shared_ptr<const WakeSignal> decided)>;
 
-    // Runs `open` on a thread of its own; `runClock` must outlive this output.
-    BackgroundOpenedOutput(const RunClock& runClock, Opener open);
+    // Runs `open` on a thread of its own at the first tone; `runClock` must outlive this output.
+    // `decided`: the signal handed to `open` (a new one unless given).
+    BackgroundOpenedOutput(const RunClock& runClock, Opener open,
+                           std::shared_ptr<const WakeSignal> decided = std::make_shared<const WakeSignal>());
     ~BackgroundOpenedOutput() override;
     BackgroundOpenedOutput(const BackgroundOpenedOutput&) = delete;
     BackgroundOpenedOutput& operator=(const BackgroundOpenedOutput&) = delete;
 
     void ToneScheduled(const ScheduledTone& tone) override;
-    std::optional<PitInstant> HeardAt(const ScheduledTone& tone) override;
+    std::optional<ToneHearing> HearingOf(const ScheduledTone& first) override;
+    int DecisionFd() const override { return decided_->Fd(); }
     void Finish(std::int64_t deadlineNs) override;
-    std::string ClosingLine() const override;
+    void GiveUp() override;
+    std::string FailureCause() const override;
     SoundFigures Figures() const override;
 
     // Shared with the opening thread, which may outlive this object.
     struct Shared;
 
 private:
+    void GiveUpBecause(std::string cause);
+
     const RunClock& runClock_;
+    Opener open_;
+    std::shared_ptr<const WakeSignal> decided_;
     std::shared_ptr<Shared> shared_;
+    bool openingStarted_ = false;
     bool toneAsked_ = false;
     bool givenUp_ = false;
-    std::int64_t firstToneNs_ = 0;  // when the first tone came while still opening
     PitInstant lastEnd_{};
     bool finished_ = false;
-    std::string closingLine_;
+    std::string cause_;  // why the tones could not be played, when this output knows it itself
     SoundFigures figures_;
 };
 

@@ -11,12 +11,13 @@
 namespace zelvoria {
 
 std::unique_ptr<SoundOutput> OpenSoundOutput(const RunClock& runClock) {
-    return std::make_unique<BackgroundOpenedOutput>(runClock, [&runClock]() -> std::unique_ptr<SoundOutput> {
+    return std::make_unique<BackgroundOpenedOutput>(
+        runClock, [&runClock](std::shared_ptr<const WakeSignal> decided) -> std::unique_ptr<SoundOutput> {
         // The first client whose sound system answers; each says at once when it is not there.
         std::string reason;
-        if (auto output = PipeWireOutput::Open(runClock, reason)) return output;
-        if (auto output = OpenPulseOutput(runClock, reason)) return output;
-        if (auto output = AlsaOutput::Open(runClock, reason)) return output;
+        if (auto output = PipeWireOutput::Open(runClock, decided, reason)) return output;
+        if (auto output = OpenPulseOutput(runClock, decided, reason)) return output;
+        if (auto output = AlsaOutput::Open(runClock, decided, reason)) return output;
         return std::make_unique<SilentOutput>(runClock, "no hay ningún dispositivo de sonido");
     });
 }

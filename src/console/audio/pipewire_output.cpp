@@ -12,6 +12,7 @@
 #include "console/audio/pipewire_library.hpp"
 #include "console/audio/pipewire_timing.hpp"
 #include "console/audio/player_figures.hpp"
+#include "console/audio/sound_bounds.hpp"
 #include "console/audio/tone_player.hpp"
 
 namespace zelvoria {
@@ -28,29 +29,22 @@ constexpr std::int64_t kOpenWaitNs = 400'000'000;
 constexpr std::int64_t kPrimingNs = 0;
 constexpr std::int64_t kNudgeThresholdNs = 200'000;
 constexpr std::int64_t kStallThresholdNs = 10'000'000;
-// Silence long enough to pause the stream after. Resuming costs a cycle or two, which only makes
-// that stretch's hold a tick longer when it must, and keeps the onset exact; a second lets tones
-// a few hundred milliseconds apart (a sweep's steps, a closing signal) share one running stream,
-// while the menu or the chart is asleep a second after the last tone.
-constexpr PitDuration kQuietBeforePause = PitDuration::FromNanoseconds(1'000'000'000);
+// The stream pauses after kQuietBeforePause of silence. Resuming costs a cycle or two, which moves
+// that stretch later by a tick when it must (its wake) and keeps the onset exact.
 constexpr long kPauseCheckNs = 250'000'000;
 // An active stream that renders nothing for this long has a daemon that stopped answering (a
 // cycle is 5.3 ms).
 constexpr std::int64_t kStallNs = 200'000'000;
 constexpr std::int64_t kFinishPollNs = 2'000'000;
-// The longest a tone's HeardAt stays undecided (a stream waking normally decides it in a cycle or
-// two; the console relies on a decision within a second).
-constexpr std::int64_t kUndecidedBoundNs = 1'000'000'000;
-// The destructor's bound on playing out, when Finish was not called.
-constexpr std::int64_t kFinishBoundNs = 500'000'000;
 constexpr const char* kLost = "se perdió el dispositivo de sonido";
 
 
 }  // namespace
 
 struct PipeWireOutput::Engine {
-    explicit Engine(const RunClock& clock)
-        : runClock(clock), player(kRate, runClock, kPrimingNs, kNudgeThresholdNs, kStallThresholdNs) {}
+    Engine(const RunClock& clock, std::shared_ptr<const WakeSignal> decided)
+        : runClock(clock),
+          player(kRate, runClock, kPrimingNs, kNudgeThresholdNs, kStallThresholdNs, std::move(decided)) {}
 
     // A copy: an engine left behind with a hung daemon may run on after the output is gone, so it
     // refers to nothing outside itself.
@@ -235,10 +229,11 @@ void Close(Engine* e) {
 
 }  // namespace
 
-std::unique_ptr<PipeWireOutput> PipeWireOutput::Open(const RunClock& runClock, std::string& reason) {
+std::unique_ptr<PipeWireOutput> PipeWireOutput::Open(const RunClock& runClock,
+                                                     std::shared_ptr<const WakeSignal> decided, std::string& reason) {
     const std::int64_t openedFromNs = RunClock::MonotonicNanoseconds();
     StartPipeWireLibrary();
-    auto* e = new Engine(runClock);
+    auto* e = new Engine(runClock, std::move(decided));
     e->thread = pw_thread_loop_new("zelvoria-sound", nullptr);
     if (e->thread == nullptr || pw_thread_loop_start(e->thread) != 0) {
         reason = "no se pudo iniciar PipeWire";
@@ -315,7 +310,7 @@ PipeWireOutput::PipeWireOutput(const RunClock& runClock, Engine* engine, std::in
     figures_.sampleRate = kRate;
 }
 
-PipeWireOutput::~PipeWireOutput() { Finish(RunClock::MonotonicNanoseconds() + kFinishBoundNs); }
+PipeWireOutput::~PipeWireOutput() { Finish(RunClock::MonotonicNanoseconds() + kPlayOutBoundNs); }
 
 void PipeWireOutput::ToneScheduled(const ScheduledTone& tone) {
     toneAsked_ = true;
@@ -328,20 +323,16 @@ void PipeWireOutput::ToneScheduled(const ScheduledTone& tone) {
     pw_loop_signal_event(engine_->loop, engine_->wake);
 }
 
-std::optional<PitInstant> PipeWireOutput::HeardAt(const ScheduledTone& tone) {
-    if (finished_ || gaveUp_) return tone.start;
-    if (const auto heard = engine_->player.HeardAt(tone)) {
-        undecidedSinceNs_ = 0;
-        return heard;
-    }
-    const std::int64_t now = RunClock::MonotonicNanoseconds();
-    if (undecidedSinceNs_ == 0) undecidedSinceNs_ = now;
-    if (now - undecidedSinceNs_ < kUndecidedBoundNs) return std::nullopt;
-    // A tone has waited a second for a stream that does not run: the daemon stopped answering.
-    // The run goes on in silence, with the same timing.
+std::optional<ToneHearing> PipeWireOutput::HearingOf(const ScheduledTone& first) {
+    if (finished_ || gaveUp_) return ToneHearing{};
+    return engine_->player.HearingOf(first);
+}
+
+void PipeWireOutput::GiveUp() {
+    // A tone has waited its bound for a stream that does not run: the daemon stopped answering.
+    // The run goes on in silence, with the same timing, and the daemon is not waited for again.
     gaveUp_ = true;
     engine_->player.MarkLost();
-    return tone.start;
 }
 
 void PipeWireOutput::Finish(std::int64_t deadlineNs) {
@@ -398,9 +389,6 @@ void PipeWireOutput::CollectFigures(bool streamStopped) {
     figures_.worstCallbackMs = static_cast<double>(e.worstCallbackNs.load()) / 1e6;
 }
 
-std::string PipeWireOutput::ClosingLine() const {
-    if (failure_.empty() || !toneAsked_) return {};
-    return "no se pudieron reproducir los tonos: " + failure_;
-}
+std::string PipeWireOutput::FailureCause() const { return toneAsked_ ? failure_ : std::string{}; }
 
 }  // namespace zelvoria

@@ -14,6 +14,7 @@
 
 #include "console/audio/sound_output.hpp"
 #include "console/run_clock.hpp"
+#include "console/wake_signal.hpp"
 
 namespace zelvoria {
 
@@ -21,16 +22,19 @@ class PipeWireOutput final : public SoundOutput {
 public:
     // Connects and starts the stream, waiting a bounded while for it to run; nullptr (with `reason`,
     // in Spanish) when no PipeWire daemon answers or the stream cannot be set up.
-    static std::unique_ptr<PipeWireOutput> Open(const RunClock& runClock, std::string& reason);
+    // `decided` is raised whenever a stretch's hearing is decided.
+    static std::unique_ptr<PipeWireOutput> Open(const RunClock& runClock, std::shared_ptr<const WakeSignal> decided,
+                                                std::string& reason);
 
     ~PipeWireOutput() override;
     PipeWireOutput(const PipeWireOutput&) = delete;
     PipeWireOutput& operator=(const PipeWireOutput&) = delete;
 
     void ToneScheduled(const ScheduledTone& tone) override;
-    std::optional<PitInstant> HeardAt(const ScheduledTone& tone) override;
+    std::optional<ToneHearing> HearingOf(const ScheduledTone& first) override;
     void Finish(std::int64_t deadlineNs) override;
-    std::string ClosingLine() const override;
+    void GiveUp() override;
+    std::string FailureCause() const override;
     SoundFigures Figures() const override { return figures_; }
 
     // Everything the loop and the stream's threads touch; defined with their callbacks.
@@ -46,8 +50,7 @@ private:
     bool finished_ = false;
     bool toneAsked_ = false;
     bool toneAfterLoss_ = false;
-    bool gaveUp_ = false;              // the daemon left a tone undecided too long
-    std::int64_t undecidedSinceNs_ = 0;
+    bool gaveUp_ = false;  // the daemon left a tone undecided too long
     std::string failure_;
     SoundFigures figures_;
 };

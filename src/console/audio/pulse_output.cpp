@@ -18,6 +18,7 @@
 
 #include "console/audio/monotonic_sleep.hpp"
 #include "console/audio/player_figures.hpp"
+#include "console/audio/sound_bounds.hpp"
 #include "console/audio/tone_player.hpp"
 
 namespace zelvoria {
@@ -34,11 +35,9 @@ constexpr pa_usec_t kTargetLengthUs = 30'000;
 constexpr pa_usec_t kMinRequestUs = 10'000;
 // Each step of the opening (connection, server information, stream) gets this long.
 constexpr pa_usec_t kOpenStepBoundUs = 500'000;
-// A quiet second corks the stream, as the other clients pause theirs, so that a screen waiting
-// after its last tone (the results table's beep, a sweep's end) costs nothing within a second. A
-// cork loses the stream's clock: the first stretch after an uncork waits for the reports to settle
-// and may be held a tick longer, which moves the sound, never the times.
-constexpr PitDuration kQuietBeforeCork = PitDuration::FromNanoseconds(1'000'000'000);
+// A quiet second (kQuietBeforePause) corks the stream, as the other clients pause theirs. A cork
+// loses the stream's clock: the first stretch after an uncork waits for the reports to settle, and
+// starts that much later (its wake) with the usual hold.
 // A report is late by however long the server took between reading the stream's position and
 // stamping the time, never early: the earliest anchor of the recent reports is the exact one.
 // After a start or an uncork a stretch is placed only once this many reports have come.
@@ -50,9 +49,6 @@ constexpr std::int64_t kAnchorWindowNs = 3'000'000'000;
 constexpr std::int64_t kTimingMaxAgeNs = 2'500'000'000;
 // No buffer rendered for this long while the stream runs: the server stopped answering.
 constexpr std::int64_t kStallNs = 1'000'000'000;
-// A tone still undecided this long after its start will not be heard (ToneSink's bound).
-constexpr PitDuration kUndecidedBound = PitDuration::FromNanoseconds(1'000'000'000);
-constexpr std::int64_t kFinishBoundNs = 500'000'000;
 constexpr std::int64_t kFinishPollNs = 2'000'000;
 // The reports' anchors agree to hundredths of a millisecond; the mapping follows only real drift.
 constexpr std::int64_t kNudgeThresholdNs = 500'000;
@@ -91,8 +87,8 @@ constexpr std::size_t kAnchors = 8;
 // Everything the main loop's thread touches. Fields marked "loop" are used on that thread only
 // (or while it is stopped); the atomics are shared with the program's thread.
 struct PulseState {
-    PulseState(const RunClock& clock)
-        : runClock(clock), player(kRate, clock, 0, kNudgeThresholdNs, kStallThresholdNs) {}
+    PulseState(const RunClock& clock, std::shared_ptr<const WakeSignal> decided)
+        : runClock(clock), player(kRate, clock, 0, kNudgeThresholdNs, kStallThresholdNs, std::move(decided)) {}
 
     const RunClock& runClock;
     TonePlayer player;
@@ -292,7 +288,7 @@ void OnWrite(pa_stream* stream, std::size_t requested, void* userdata) {
         state.worstCallbackNs.store(spent, std::memory_order_relaxed);
     }
 
-    if (state.rendering && state.player.QuietFor(state.runClock.InstantAt(now), kQuietBeforeCork)) {
+    if (state.rendering && state.player.QuietFor(state.runClock.InstantAt(now), kQuietBeforePause)) {
         state.corked.store(true, std::memory_order_release);
         state.pauses.fetch_add(1, std::memory_order_relaxed);
         Cork(state, true);
@@ -321,7 +317,8 @@ void OnWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* u
 
 class PulseOutput final : public SoundOutput {
 public:
-    explicit PulseOutput(const RunClock& runClock) : runClock_(runClock), state_(std::make_unique<PulseState>(runClock)) {}
+    PulseOutput(const RunClock& runClock, std::shared_ptr<const WakeSignal> decided)
+        : runClock_(runClock), state_(std::make_unique<PulseState>(runClock, std::move(decided))) {}
     ~PulseOutput() override;
     PulseOutput(const PulseOutput&) = delete;
     PulseOutput& operator=(const PulseOutput&) = delete;
@@ -330,9 +327,10 @@ public:
     bool Open(std::string& whyNot);
 
     void ToneScheduled(const ScheduledTone& tone) override;
-    std::optional<PitInstant> HeardAt(const ScheduledTone& tone) override;
+    std::optional<ToneHearing> HearingOf(const ScheduledTone& first) override;
     void Finish(std::int64_t deadlineNs) override;
-    std::string ClosingLine() const override;
+    void GiveUp() override;
+    std::string FailureCause() const override;
     SoundFigures Figures() const override { return figures_; }
 
 private:
@@ -467,17 +465,15 @@ void PulseOutput::ToneScheduled(const ScheduledTone& tone) {
     [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
 }
 
-std::optional<PitInstant> PulseOutput::HeardAt(const ScheduledTone& tone) {
-    if (finished_ || givenUp_) return tone.start;
-    const std::optional<PitInstant> heard = state_->player.HeardAt(tone);
-    if (!heard && runClock_.Now() - tone.start > kUndecidedBound) {
-        // The server takes nothing any more (stopped, or hung): the run goes on in silence.
-        givenUp_ = true;
-        state_->player.MarkLost();
-        Fail("el servidor de sonido dejó de responder");
-        return tone.start;
-    }
-    return heard;
+std::optional<ToneHearing> PulseOutput::HearingOf(const ScheduledTone& first) {
+    if (finished_ || givenUp_) return ToneHearing{};
+    return state_->player.HearingOf(first);
+}
+
+void PulseOutput::GiveUp() {
+    // The server takes nothing any more (stopped, or hung): the run goes on in silence.
+    givenUp_ = true;
+    state_->player.MarkLost();
 }
 
 void PulseOutput::Finish(std::int64_t deadlineNs) {
@@ -547,21 +543,19 @@ void PulseOutput::Close() {
 
 PulseOutput::~PulseOutput() {
     if (figures_.playing) {
-        Finish(RunClock::MonotonicNanoseconds() + kFinishBoundNs);
+        Finish(RunClock::MonotonicNanoseconds() + kPlayOutBoundNs);
     } else {
         Close();
     }
 }
 
-std::string PulseOutput::ClosingLine() const {
-    if (failure_.empty() || !toneAsked_) return {};
-    return "no se pudieron reproducir los tonos: " + failure_;
-}
+std::string PulseOutput::FailureCause() const { return toneAsked_ ? failure_ : std::string{}; }
 
 }  // namespace
 
-std::unique_ptr<SoundOutput> OpenPulseOutput(const RunClock& runClock, std::string& whyNot) {
-    auto output = std::make_unique<PulseOutput>(runClock);
+std::unique_ptr<SoundOutput> OpenPulseOutput(const RunClock& runClock, std::shared_ptr<const WakeSignal> decided,
+                                             std::string& whyNot) {
+    auto output = std::make_unique<PulseOutput>(runClock, std::move(decided));
     if (!output->Open(whyNot)) return nullptr;
     return output;
 }

@@ -14,11 +14,14 @@
 
 #include "console/audio/sound_output.hpp"
 #include "console/run_clock.hpp"
+#include "console/wake_signal.hpp"
 
 namespace zelvoria {
 
 // The output, or nullptr with `whyNot` set (in Spanish) when no PulseAudio server answers quickly,
 // when the server is PipeWire's, or when the stream cannot be opened. `runClock` must outlive it.
-std::unique_ptr<SoundOutput> OpenPulseOutput(const RunClock& runClock, std::string& whyNot);
+// `decided` is raised whenever a stretch's hearing is decided.
+std::unique_ptr<SoundOutput> OpenPulseOutput(const RunClock& runClock, std::shared_ptr<const WakeSignal> decided,
+                                             std::string& whyNot);
 
 }  // namespace zelvoria

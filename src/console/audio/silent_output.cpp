@@ -20,9 +20,6 @@ void SilentOutput::Finish(std::int64_t deadlineNs) {
     SleepUntilMonotonic(std::min(runClock_.MonotonicAt(lastEnd_), deadlineNs));
 }
 
-std::string SilentOutput::ClosingLine() const {
-    if (!toneAsked_) return {};
-    return "no se pudieron reproducir los tonos: " + reason_;
-}
+std::string SilentOutput::FailureCause() const { return toneAsked_ ? reason_ : std::string{}; }
 
 }  // namespace zelvoria

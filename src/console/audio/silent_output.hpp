@@ -16,9 +16,10 @@ public:
     SilentOutput(const RunClock& runClock, std::string reason);
 
     void ToneScheduled(const ScheduledTone& tone) override;
-    std::optional<PitInstant> HeardAt(const ScheduledTone& tone) override { return tone.start; }
+    std::optional<ToneHearing> HearingOf(const ScheduledTone&) override { return ToneHearing{}; }
     void Finish(std::int64_t deadlineNs) override;
-    std::string ClosingLine() const override;
+    void GiveUp() override {}
+    std::string FailureCause() const override;
     SoundFigures Figures() const override { return {}; }
 
 private:

@@ -20,7 +20,8 @@ struct SoundFigures {
     std::int64_t callbacks = 0;
     std::int64_t underflows = 0;
     std::int64_t pauses = 0;     // times the stream was paused between tones
-    std::int64_t stretches = 0;  // holds decided
+    std::int64_t stretches = 0;  // stretches placed
+    std::int64_t wakes = 0;      // stretches moved later because the stream had to wake
     int lastHoldTicks = 0;
     int longestHoldTicks = 0;
     std::int64_t nudges = 0;     // one-frame corrections of the frame-to-clock mapping
@@ -37,10 +38,20 @@ public:
     // CLOCK_MONOTONIC `deadlineNs` at the latest whatever the sound system does (a server that
     // stopped answering is left behind). Later calls return at once.
     virtual void Finish(std::int64_t deadlineNs) = 0;
-    // After Finish: empty unless a tone was asked for and could not be played; otherwise one line
-    // for standard error saying why.
-    virtual std::string ClosingLine() const = 0;
+    // The output left a tone undecided past kHearingDecisionBound: it hands nothing more to the
+    // device, and every tone from now on counts as heard at its start.
+    virtual void GiveUp() = 0;
+    // After Finish: empty unless a tone was asked for and could not be played; otherwise why, in
+    // a few Spanish words (with the sound library's own where it gave any).
+    virtual std::string FailureCause() const = 0;
     virtual SoundFigures Figures() const = 0;
+
+    // After Finish: the line for standard error that says why the tones could not be played, or
+    // empty.
+    std::string ClosingLine() const {
+        const std::string cause = FailureCause();
+        return cause.empty() ? std::string{} : "no se pudieron reproducir los tonos: " + cause;
+    }
 };
 
 }  // namespace zelvoria

@@ -9,36 +9,36 @@ namespace {
 // A stretch's onset is placed at least this long after the instant its first buffer is heard, for
 // the mapping's corrections of a frame or two.
 constexpr PitDuration kPlacementMargin = PitDuration::FromNanoseconds(1'000'000);
-constexpr int kHoldBits = 16;
-constexpr std::uint64_t kHoldMask = (std::uint64_t{1} << kHoldBits) - 1;
+// A moved stretch starts at least this long after it was decided, so the program's thread, woken
+// by the decision, is back before the moved start and goes on from exactly there.
+constexpr PitDuration kWakeSlack = PitDuration::FromNanoseconds(2'000'000);
+constexpr int kFieldBits = 8;
+constexpr std::uint64_t kFieldMask = (std::uint64_t{1} << kFieldBits) - 1;
+constexpr int kMostTicks = static_cast<int>(kFieldMask);
 
 // The fewest whole ticks that reach `d` (0 for none).
 int TicksReaching(PitDuration d) {
     if (d.count <= 0) return 0;
-    return static_cast<int>((d.count + kPitPerTick - 1) / kPitPerTick);
+    return static_cast<int>(std::min<std::int64_t>((d.count + kPitPerTick - 1) / kPitPerTick, kMostTicks));
 }
 
-ScheduledTone HeldBack(const ScheduledTone& tone, int holdTicks) {
-    const PitDuration hold = PitDuration::Ticks(holdTicks);
-    return {tone.start + hold, tone.end + hold, tone.divisor};
+ScheduledTone HeldBack(const ScheduledTone& tone, int ticks) {
+    const PitDuration shift = PitDuration::Ticks(ticks);
+    return {tone.start + shift, tone.end + shift, tone.divisor};
 }
 
 }  // namespace
 
 TonePlayer::TonePlayer(int sampleRate, const RunClock& runClock, std::int64_t primingNs,
-                       std::int64_t nudgeThresholdNs, std::int64_t stallThresholdNs)
+                       std::int64_t nudgeThresholdNs, std::int64_t stallThresholdNs,
+                       std::shared_ptr<const WakeSignal> decided)
     : runClock_(runClock),
+      decided_(std::move(decided)),
       renderer_(sampleRate),
       clock_(sampleRate, runClock.ZeroNanoseconds(), 0, primingNs, nudgeThresholdNs, stallThresholdNs) {}
 
 void TonePlayer::Push(const ScheduledTone& tone) {
     if (Lost()) return;
-    // The same test of continuity as the stream's thread makes when it takes the tone.
-    if (!anyPushed_ || tone.start != lastPushedEnd_) stretchStart_ = tone.start;
-    anyPushed_ = true;
-    lastPushedEnd_ = tone.end;
-    history_[historyNext_] = {tone.start, tone.end, stretchStart_};
-    historyNext_ = (historyNext_ + 1) % kHistory;
     if (incoming_.Push(tone)) {
         pushed_.fetch_add(1, std::memory_order_release);
     } else {
@@ -46,30 +46,27 @@ void TonePlayer::Push(const ScheduledTone& tone) {
     }
 }
 
-std::optional<PitInstant> TonePlayer::HeardAt(const ScheduledTone& tone) const {
-    if (Lost()) return tone.start;
-    const auto pushed = std::find_if(history_.begin(), history_.end(), [&](const Pushed& p) {
-        return p.start == tone.start && p.end == tone.end;
-    });
-    // A tone so old it has left the history was heard long ago.
-    if (pushed == history_.end()) return tone.start;
+std::optional<ToneHearing> TonePlayer::HearingOf(const ScheduledTone& first) const {
+    if (Lost()) return ToneHearing{};
     const std::uint64_t count = decisionCount_.load(std::memory_order_acquire);
     const std::uint64_t oldest = count > kDecisions ? count - kDecisions : 0;
     for (std::uint64_t i = count; i > oldest; --i) {
         const std::uint64_t decision = decisions_[(i - 1) % kDecisions].load(std::memory_order_acquire);
-        if (static_cast<std::int64_t>(decision >> kHoldBits) == pushed->stretchStart.count) {
-            return tone.start + PitDuration::Ticks(static_cast<std::int64_t>(decision & kHoldMask));
+        if (static_cast<std::int64_t>(decision >> (2 * kFieldBits)) == first.start.count) {
+            return ToneHearing{PitDuration::Ticks(static_cast<std::int64_t>((decision >> kFieldBits) & kFieldMask)),
+                               PitDuration::Ticks(static_cast<std::int64_t>(decision & kFieldMask))};
         }
     }
     return std::nullopt;
 }
 
-void TonePlayer::Publish(PitInstant stretchStart, int holdTicks) {
+void TonePlayer::Publish(PitInstant stretchStart, int wakeTicks, int holdTicks) {
     const std::uint64_t count = decisionCount_.load(std::memory_order_relaxed);
-    const auto packed = (static_cast<std::uint64_t>(stretchStart.count) << kHoldBits) |
-                        static_cast<std::uint64_t>(std::min<int>(holdTicks, static_cast<int>(kHoldMask)));
+    const auto packed = (static_cast<std::uint64_t>(stretchStart.count) << (2 * kFieldBits)) |
+                        (static_cast<std::uint64_t>(wakeTicks) << kFieldBits) | static_cast<std::uint64_t>(holdTicks);
     decisions_[count % kDecisions].store(packed, std::memory_order_release);
     decisionCount_.store(count + 1, std::memory_order_release);
+    if (decided_) decided_->Raise();
 }
 
 PitInstant TonePlayer::InstantOfFrame(std::int64_t frame) const {
@@ -80,40 +77,62 @@ PitInstant TonePlayer::InstantOfFrame(std::int64_t frame) const {
     return PitInstant{count};
 }
 
-void TonePlayer::TakeIncoming(PitInstant heardNow, bool timingFresh) {
+void TonePlayer::TakeIncoming(PitInstant heardNow, PitInstant renderedAt, PitDuration period, bool timingFresh) {
     while (const ScheduledTone* tone = incoming_.Peek()) {
         const bool continues = anyTaken_ && tone->start == lastTakenEnd_;
-        int hold = holdTicks_;
+        int wake = 0;
         if (!continues) {
-            // A new stretch: its hold is decided only on a reading of this very buffer.
+            // A new stretch: decided only on a reading of this very buffer.
             if (!timingFresh) break;
-            hold = TicksReaching(heardNow + kPlacementMargin - tone->start);
+            const PitDuration delay = heardNow - renderedAt;
+            if (!holdChosen_ || PitDuration::Ticks(holdTicks_) < delay + kPlacementMargin) {
+                holdChosen_ = true;
+                holdTicks_ = TicksReaching(delay + period + kPlacementMargin);
+            }
+            // Never over what an earlier stretch still has to play.
             const PitInstant stillSounding{placedEnd_.load(std::memory_order_relaxed)};
-            if (anyTaken_ && stillSounding > tone->start + PitDuration::Ticks(hold)) hold = std::max(hold, holdTicks_);
+            if (anyTaken_ && tone->start + PitDuration::Ticks(holdTicks_) < stillSounding) {
+                holdTicks_ = TicksReaching(stillSounding - tone->start);
+            }
+            if (tone->start + PitDuration::Ticks(holdTicks_) < heardNow + kPlacementMargin) {
+                // Too late for the hold: the stretch starts later by whole ticks, after this
+                // decision has reached the program's thread.
+                wake = TicksReaching(renderedAt + kWakeSlack - tone->start);
+                while (wake < kMostTicks &&
+                       tone->start + PitDuration::Ticks(wake + holdTicks_) < heardNow + kPlacementMargin) {
+                    ++wake;
+                }
+            }
         }
-        if (!placed_.Push(HeldBack(*tone, hold))) break;  // the renderer has not caught up: next time
+        const ScheduledTone placed = HeldBack(*tone, wake + holdTicks_);
+        if (!placed_.Push(placed)) break;  // the renderer has not caught up: next time
         if (!continues) {
-            holdTicks_ = hold;
             ++stretches_;
-            longestHoldTicks_ = std::max(longestHoldTicks_, hold);
-            Publish(tone->start, hold);
+            if (wake > 0) ++wakes_;
+            longestHoldTicks_ = std::max(longestHoldTicks_, holdTicks_);
+            Publish(tone->start, wake, holdTicks_);
         }
         anyTaken_ = true;
-        lastTakenEnd_ = tone->end;
-        placedEnd_.store((tone->end + PitDuration::Ticks(hold)).count, std::memory_order_release);
+        lastTakenEnd_ = tone->end + PitDuration::Ticks(wake);
+        placedEnd_.store(placed.end.count, std::memory_order_release);
         incoming_.Pop();
         taken_.fetch_add(1, std::memory_order_release);
     }
 }
 
 void TonePlayer::Render(float* out, int frames, int channels, std::int64_t streamFrame, std::int64_t speakerNs,
-                        bool timingFresh) {
-    if (restart_.exchange(false, std::memory_order_acq_rel)) clock_.Reanchor();
+                        bool timingFresh, std::int64_t renderedNs) {
+    if (restart_.exchange(false, std::memory_order_acq_rel)) {
+        clock_.Reanchor();
+        holdChosen_ = false;
+    }
+    const PitInstant renderedAt = runClock_.InstantAt(renderedNs);
     const std::int64_t first = clock_.TimelineFrame(streamFrame, speakerNs);
-    TakeIncoming(InstantOfFrame(first), timingFresh);
+    const PitDuration period{static_cast<std::int64_t>(frames) * kPitHz / renderer_.SampleRate()};
+    TakeIncoming(InstantOfFrame(first), renderedAt, period, timingFresh);
     renderer_.Render(out, frames, channels, first, placed_);
     renderedThrough_.store(InstantOfFrame(first + frames).count, std::memory_order_release);
-    lastRenderAt_.store(runClock_.Now().count, std::memory_order_release);
+    lastRenderAt_.store(renderedAt.count, std::memory_order_release);
 }
 
 bool TonePlayer::PlayedOut(PitInstant now) const {
@@ -131,6 +150,7 @@ bool TonePlayer::QuietFor(PitInstant now, PitDuration quiet) const {
 TonePlayer::Counters TonePlayer::GetCounters() const {
     Counters counters;
     counters.stretches = stretches_;
+    counters.wakes = wakes_;
     counters.lastHoldTicks = holdTicks_;
     counters.longestHoldTicks = longestHoldTicks_;
     counters.lateTones = renderer_.LateTones();

@@ -4,34 +4,40 @@
 // its start on the timeline, the band-limited rendering, and the mapping of the stream's frames to
 // the run clock.
 //
-// A stretch's hold is decided on the stream's thread, in the first buffer rendered after its first
-// tone arrives: the fewest whole ticks that put its onset at or after the instant that buffer is
-// heard. That covers the device's real delay (the client passes when each buffer reaches the
-// speaker), and a stream that was paused, still opening or woken late, since the hold is decided
-// only once the stream runs. Every later tone of the stretch keeps the same hold; a stretch that
-// would start while an earlier one still sounds keeps that one's hold too, so they never overlap.
-// The program's thread learns each decision through HeardAt and waits for it before it reads the
-// clock, so a reaction time counts from the moment the tone is heard.
+// The hold is chosen once the stream runs after a start or a pause: the fewest whole ticks that
+// cover the delay from rendering a buffer to hearing it, plus one buffer (a tone may arrive just
+// after a buffer was rendered). Every stretch keeps that hold until the stream pauses again, so
+// the pauses between stretches are heard as asked; it grows only when the device's delay itself
+// grows past it (a move to a slower sink). A stretch that comes when the hold cannot be met any
+// more (the stream was asleep, opening or starved) is moved later by whole ticks instead, its wake,
+// and the program's thread, which waits for that word before it goes on, moves its timeline with
+// it. Decisions are published per stretch (its first tone's start) with a wake-up for the waiting
+// program.
 //
-// Threads: Push and HeardAt on the program's thread; Render on the stream's (real-time) thread,
-// which allocates nothing, takes no lock and does no I/O; the rest from any thread.
+// Threads: Push and HearingOf on the program's thread; Render on the stream's (real-time) thread,
+// which allocates nothing, takes no lock and does no I/O beyond raising the decision signal; the
+// rest from any thread.
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "console/audio/square_wave_renderer.hpp"
 #include "console/audio/stream_clock.hpp"
 #include "console/audio/tone_ring.hpp"
 #include "console/run_clock.hpp"
+#include "console/tone_sink.hpp"
+#include "console/wake_signal.hpp"
 
 namespace zelvoria {
 
 class TonePlayer {
 public:
     struct Counters {
-        std::int64_t stretches = 0;  // holds decided
+        std::int64_t stretches = 0;  // stretches placed
+        std::int64_t wakes = 0;      // stretches moved later because the hold could not be met
         int lastHoldTicks = 0;
         int longestHoldTicks = 0;
         std::int64_t lateTones = 0;  // tones whose first frames were rendered before they came
@@ -43,26 +49,30 @@ public:
     // `stallThresholdNs` as for StreamClock: how long after a start the client's reports of when a
     // buffer is heard are not yet to be trusted, and how far they may wander before they are
     // followed.
+    // `decided` (may be null) is raised each time a stretch's hearing is decided.
     TonePlayer(int sampleRate, const RunClock& runClock, std::int64_t primingNs,
-               std::int64_t nudgeThresholdNs, std::int64_t stallThresholdNs);
+               std::int64_t nudgeThresholdNs, std::int64_t stallThresholdNs,
+               std::shared_ptr<const WakeSignal> decided = nullptr);
 
     int SampleRate() const { return renderer_.SampleRate(); }
 
     // Program's thread. Hands a tone over (dropped, and counted, if the ring is full; dropped
     // unheard once the device is lost).
     void Push(const ScheduledTone& tone);
-    // As ToneSink::HeardAt, for a tone handed over.
-    std::optional<PitInstant> HeardAt(const ScheduledTone& tone) const;
+    // As ToneSink::HearingOf, for the first tone of a stretch handed over.
+    std::optional<ToneHearing> HearingOf(const ScheduledTone& first) const;
 
     // Stream's thread. Renders `frames` frames (`channels` interleaved, the same on each) whose
     // first is stream frame `streamFrame` and reaches the speaker at CLOCK_MONOTONIC `speakerNs`.
     // `timingFresh`: the client's timing belongs to this very buffer; when it does not (a callback
     // woken late that only has an older reading), no new stretch is placed in it.
+    // `renderedNs`: CLOCK_MONOTONIC of this call.
     void Render(float* out, int frames, int channels, std::int64_t streamFrame, std::int64_t speakerNs,
-                bool timingFresh = true);
+                bool timingFresh = true, std::int64_t renderedNs = RunClock::MonotonicNanoseconds());
 
     // Any thread. The stream stops and will start again (a pause, a restart after an error): the
-    // first buffer after it anchors the mapping afresh. Call while the stream is not running.
+    // first buffer after it anchors the mapping afresh and chooses the hold anew. Call while the
+    // stream is not running.
     void Restart() { restart_.store(true, std::memory_order_release); }
     // The device is gone: nothing more will be heard.
     void MarkLost() { lost_.store(true, std::memory_order_release); }
@@ -83,32 +93,23 @@ public:
 
 private:
     static constexpr int kDecisions = 8;
-    static constexpr int kHistory = 8;
-    struct Pushed {
-        PitInstant start{PitInstant::Never()};
-        PitInstant end{};
-        PitInstant stretchStart{};
-    };
 
-    void TakeIncoming(PitInstant heardNow, bool timingFresh);
-    void Publish(PitInstant stretchStart, int holdTicks);
+    void TakeIncoming(PitInstant heardNow, PitInstant renderedAt, PitDuration period, bool timingFresh);
+    void Publish(PitInstant stretchStart, int wakeTicks, int holdTicks);
     PitInstant InstantOfFrame(std::int64_t frame) const;
 
     const RunClock& runClock_;
+    std::shared_ptr<const WakeSignal> decided_;
 
     // Program's thread only.
-    std::array<Pushed, kHistory> history_{};
-    std::size_t historyNext_ = 0;
-    bool anyPushed_ = false;
-    PitInstant lastPushedEnd_{};
-    PitInstant stretchStart_{};
     std::int64_t tonesDropped_ = 0;
 
     // Shared.
     ToneRing incoming_;
     std::atomic<std::int64_t> pushed_{0};
     std::atomic<std::int64_t> taken_{0};
-    std::array<std::atomic<std::uint64_t>, kDecisions> decisions_{};  // stretch start << 16 | hold
+    // stretch start << 16 | wake << 8 | hold, in ticks
+    std::array<std::atomic<std::uint64_t>, kDecisions> decisions_{};
     std::atomic<std::uint64_t> decisionCount_{0};
     std::atomic<std::int64_t> renderedThrough_{0};
     std::atomic<std::int64_t> placedEnd_{0};
@@ -119,11 +120,13 @@ private:
     // Stream's thread only.
     SquareWaveRenderer renderer_;
     StreamClock clock_;
-    ToneRing placed_;  // tones held back by their stretch's hold, for the renderer
+    ToneRing placed_;  // tones held back by their stretch's wake and hold, for the renderer
     bool anyTaken_ = false;
-    PitInstant lastTakenEnd_{};
+    PitInstant lastTakenEnd_{};  // on the timeline as the program's thread has moved it
+    bool holdChosen_ = false;    // since the last start
     int holdTicks_ = 0;
     std::int64_t stretches_ = 0;
+    std::int64_t wakes_ = 0;
     int longestHoldTicks_ = 0;
 };
 

@@ -84,7 +84,9 @@ void TerminalPlatform::Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& 
         // Wake for the deadline, for input, for a signal, or when a pending Esc must be decided.
         PitInstant wake = deadline;
         if (const auto pending = decoder_.PendingDeadline()) wake = std::min(wake, *pending);
-        pollfd watched[3] = {{kInputFd, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}, {timerFd_, POLLIN, 0}};
+        // The sound output's descriptor goes last, after the timer's when there is one.
+        const int soundFd = until == WaitFor::SoundOrDeadline ? soundFd_ : -1;
+        pollfd watched[4] = {{kInputFd, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}, {timerFd_, POLLIN, 0}, {-1, POLLIN, 0}};
         nfds_t watchedCount = 2;
         timespec timeout{};
         const timespec* timeoutPointer = nullptr;
@@ -102,8 +104,21 @@ void TerminalPlatform::Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& 
                 timeoutPointer = &timeout;
             }
         }
+        if (soundFd >= 0) {
+            if (watchedCount == 2) watched[2] = {-1, 0, 0};
+            watched[3] = {soundFd, POLLIN, 0};
+            watchedCount = 4;
+        }
         // EINTR and early wakes just go round again; re-arming the timer clears its expiry.
         ppoll(watched, watchedCount, timeoutPointer, nullptr);
+        if (soundFd >= 0 && (watched[3].revents & POLLIN) != 0) {
+            // Cleared before the console asks again, so a decision made from now on wakes the
+            // next wait.
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t got = read(soundFd, &count, sizeof count);
+            TakeInput(keys);
+            return;
+        }
     }
 }
 

@@ -50,6 +50,7 @@ public:
     void Present(const Screen& screen) override;
     void Poll(KeyboardBuffer& keys) override;
     void Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& keys) override;
+    void WatchSound(int fd) override { soundFd_ = fd; }
 
 private:
     void HandleSignals();
@@ -65,6 +66,7 @@ private:
     // get a slack of a thousandth of its length from the kernel (2 ms on a 2 s pause). -1 when
     // there is none; the poll timeout then does.
     int timerFd_ = -1;
+    int soundFd_ = -1;  // readable when the sound output has decided something (WaitFor::SoundOrDeadline)
     TerminalModes modes_;
     SignalWatch signals_;
     TerminalRenderer renderer_;

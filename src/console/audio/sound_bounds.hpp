@@ -1,0 +1,20 @@
+#pragma once
+// The bounds every sound output keeps, whatever its sound system; the bound on deciding how a
+// tone is heard is the tone sink's (kHearingDecisionBound).
+
+#include <cstdint>
+
+#include "console/pit_time.hpp"
+
+namespace zelvoria {
+
+// Silence long enough to pause the stream after: tones a few hundred milliseconds apart (a sweep's
+// steps, a closing signal) share one running stream and one hold, while a screen waiting after its
+// last tone (the menu, the chart, the results table after its beep) is asleep a second later.
+inline constexpr PitDuration kQuietBeforePause = PitDuration::FromNanoseconds(1'000'000'000);
+
+// The longest the end of a run waits for its last tones to be heard, whatever the sound system
+// does; a server that stopped answering is left behind.
+inline constexpr std::int64_t kPlayOutBoundNs = 450'000'000;
+
+}  // namespace zelvoria
