@@ -15,15 +15,17 @@
 #include <vector>
 
 #include "console/audio/alsa_device.hpp"
+#include "console/audio/alsa_library.hpp"
 #include "console/audio/monotonic_sleep.hpp"
 #include "console/audio/player_figures.hpp"
-#include "console/audio/quiet_audio_libraries.hpp"
 #include "console/audio/report_thresholds.hpp"
 #include "console/audio/tone_player.hpp"
 
 namespace zelvoria {
 
 namespace {
+
+ZELVORIA_ALSA_FUNCTIONS(ZELVORIA_ALSA_LOADED)
 
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 // The first reports after a start may run ahead of the device while its 20 ms buffer fills.
@@ -299,13 +301,15 @@ bool AlsaOutput::Writer::Recover(int error) {
 
 std::unique_ptr<AlsaOutput> AlsaOutput::Open(const RunClock& runClock, std::string& whyNot) {
     const std::int64_t openedFrom = RunClock::MonotonicNanoseconds();
-    SilenceAudioLibraries();
-    const std::optional<AlsaDevice> device = OpenDefaultPcm(whyNot);
-    if (!device) return nullptr;
+    const std::optional<AlsaDevice> device = LoadAlsaLibrary(whyNot) ? OpenDefaultPcm(whyNot) : std::nullopt;
+    if (!device) {
+        whyNot = "ALSA: " + whyNot;
+        return nullptr;
+    }
     auto writer = std::make_shared<Writer>(*device, runClock);
     if (writer->wakeFd < 0 || writer->fdCount == 0) {
         snd_pcm_close(device->pcm);
-        whyNot = "no se pudo esperar al dispositivo de sonido";
+        whyNot = "ALSA: no se pudo esperar al dispositivo de sonido";
         return nullptr;
     }
     // The thread holds the writer too, so one left behind on a hung device touches nothing freed.
@@ -383,7 +387,7 @@ void AlsaOutput::CollectFigures() {
 
 std::string AlsaOutput::ClosingLine() const {
     if (failure_.empty() || !toneAsked_) return {};
-    return "no se pudieron reproducir los tonos: " + failure_;
+    return TonesNotPlayedLine(failure_);
 }
 
 SoundFigures AlsaOutput::Figures() const { return figures_; }

@@ -1,6 +1,7 @@
 #pragma once
-// Opens the sound output on a thread of its own, so that finding and opening the device never
-// holds up the first screen. Tones queued before the device is open wait here and are handed over
+// Opens the sound output on a thread of its own when the first tone is handed over, so that a run
+// that plays no tone never touches the sound system and finding and opening the device never
+// holds up a screen. Tones queued before the device is open wait here and are handed over
 // the moment it is: their holds are decided only once the stream runs, so they are heard whole.
 // A device that is not open a second after the first tone was asked for is given up: the run goes
 // on in silence. Nothing here waits on the opening without a bound; an opening that never ends is
@@ -20,7 +21,7 @@ class BackgroundOpenedOutput final : public SoundOutput {
 public:
     using Opener = std::function<std::unique_ptr<SoundOutput>()>;
 
-    // Runs `open` on a thread of its own; `runClock` must outlive this output.
+    // Runs `open` on a thread of its own at the first tone; `runClock` must outlive this output.
     BackgroundOpenedOutput(const RunClock& runClock, Opener open);
     ~BackgroundOpenedOutput() override;
     BackgroundOpenedOutput(const BackgroundOpenedOutput&) = delete;
@@ -36,8 +37,12 @@ public:
     struct Shared;
 
 private:
+    void StartOpening();
+
     const RunClock& runClock_;
+    Opener open_;  // until the opening starts
     std::shared_ptr<Shared> shared_;
+    bool openingStarted_ = false;
     bool toneAsked_ = false;
     bool givenUp_ = false;
     std::int64_t firstToneNs_ = 0;  // when the first tone came while still opening

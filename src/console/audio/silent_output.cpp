@@ -22,7 +22,7 @@ void SilentOutput::Finish(std::int64_t deadlineNs) {
 
 std::string SilentOutput::ClosingLine() const {
     if (!toneAsked_) return {};
-    return "no se pudieron reproducir los tonos: " + reason_;
+    return TonesNotPlayedLine(reason_);
 }
 
 }  // namespace zelvoria

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/tone_sink.hpp"
 
@@ -30,6 +31,11 @@ struct SoundFigures {
     std::int64_t tonesDropped = 0;
     std::int64_t lateTones = 0;
 };
+
+// The closing line of an output whose tones could not be played, for `cause`.
+inline std::string TonesNotPlayedLine(std::string_view cause) {
+    return "no se pudieron reproducir los tonos: " + std::string(cause);
+}
 
 class SoundOutput : public ToneSink {
 public:
