@@ -23,8 +23,8 @@ public:
     // Everything the writer thread touches; defined with it.
     struct Writer;
 
-    // Opens the default PCM and starts its writer; nullptr, with `whyNot` in Spanish, when there
-    // is no PCM to play on. `runClock` must outlive the output.
+    // Opens the default PCM and starts its writer; nullptr, with `whyNot` ("ALSA: " and the cause,
+    // with alsa-lib's own words), when alsa-lib is not there or there is no PCM to play on. `runClock` must outlive the output.
     static std::unique_ptr<AlsaOutput> Open(const RunClock& runClock, std::string& whyNot);
 
     AlsaOutput(const RunClock& runClock, std::shared_ptr<Writer> writer, double openMs);

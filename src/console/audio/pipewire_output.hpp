@@ -19,8 +19,9 @@ namespace zelvoria {
 
 class PipeWireOutput final : public SoundOutput {
 public:
-    // Connects and starts the stream, waiting a bounded while for it to run; nullptr (with `reason`,
-    // in Spanish) when no PipeWire daemon answers or the stream cannot be set up.
+    // Connects and starts the stream, waiting a bounded while for it to run; nullptr (with `reason`:
+    // "PipeWire: " and the cause) when libpipewire is not there, no PipeWire daemon answers or the
+    // stream cannot be set up.
     static std::unique_ptr<PipeWireOutput> Open(const RunClock& runClock, std::string& reason);
 
     ~PipeWireOutput() override;
