@@ -72,7 +72,7 @@ const FailedClient kFailedClients[] = {
      [] { return "ALSA: no se pudo abrir el dispositivo de sonido (" + AlsaOpenError() + ")"; }},
 };
 INSTANTIATE_TEST_SUITE_P(NoSoundDevice, ClientWithoutDevice, testing::ValuesIn(kFailedClients),
-                         [](const testing::TestParamInfo<FailedClient>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FailedClient>& test) { return std::string(test.param.name); });
 
 TEST(NoSoundDevice, SameTimingSilentlyAndOneClosingLine) {
     StderrCapture captured;
