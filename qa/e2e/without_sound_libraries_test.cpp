@@ -52,16 +52,16 @@ TEST(WithoutTheSoundLibraries, RunsSilentOnTheSameTimingAndNamesTheMissingLibrar
     const pid_t pid = run.Session().Pid();
     ASSERT_TRUE(ReachMenu(run));
 
-    ASSERT_TRUE(StartSweep(run, 3));
-    // The sweep is paced by its tones' lengths as with a device. The glyphs are read as they come
-    // (a pump's wake-up late at most); a loaded machine may only make the reading later, so the
-    // upper bound is generous.
-    const int from = SweepGlyphs(run.Screen());
+    // The sweep is paced by its tones' lengths as with a device: a glyph is drawn before its tone is
+    // queued and the queue holds three tones, so glyph n + 4 is drawn no sooner than n steps after
+    // the sweep starts (which is after `start`). A loaded machine can only make the glyphs later;
+    // the upper bound leaves it a second and a half.
     const auto start = Clock::now();
-    ASSERT_TRUE(run.WaitUntil([&] { return SweepGlyphs(run.Screen()) >= from + kSteps; }, milliseconds(6000)));
+    ASSERT_TRUE(StartSweep(run, 0));
+    ASSERT_TRUE(run.WaitUntil([&] { return SweepGlyphs(run.Screen()) >= kSteps + 4; }, milliseconds(8000)));
     const double elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    EXPECT_GE(elapsedMs, (kSteps - 1) * kStepMs);
-    EXPECT_LE(elapsedMs, kSteps * kStepMs + 1000);
+    EXPECT_GE(elapsedMs, kSteps * kStepMs);
+    EXPECT_LE(elapsedMs, kSteps * kStepMs + 1500);
     EXPECT_EQ(MappedSoundLibraries(pid), std::vector<std::string>{});
 
     run.Type("c");
