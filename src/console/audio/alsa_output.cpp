@@ -52,6 +52,8 @@ constexpr std::int64_t kFinishBoundNs = 500'000'000;
 constexpr std::int64_t kCloseBoundNs = 200'000'000;
 constexpr int kWriterPriority = 10;
 constexpr std::size_t kMostDescriptors = 8;
+// Opens every reason why this client could not be used.
+constexpr const char* kClientName = "ALSA: ";
 
 ReportThresholds ReportsOf(snd_pcm_t* pcm) {
     return snd_pcm_type(pcm) == SND_PCM_TYPE_IOPLUG ? kServerReports : kHardwareReports;
@@ -303,13 +305,13 @@ std::unique_ptr<AlsaOutput> AlsaOutput::Open(const RunClock& runClock, std::stri
     const std::int64_t openedFrom = RunClock::MonotonicNanoseconds();
     const std::optional<AlsaDevice> device = LoadAlsaLibrary(whyNot) ? OpenDefaultPcm(whyNot) : std::nullopt;
     if (!device) {
-        whyNot = "ALSA: " + whyNot;
+        whyNot = kClientName + whyNot;
         return nullptr;
     }
     auto writer = std::make_shared<Writer>(*device, runClock);
     if (writer->wakeFd < 0 || writer->fdCount == 0) {
         snd_pcm_close(device->pcm);
-        whyNot = "ALSA: no se pudo esperar al dispositivo de sonido";
+        whyNot = std::string(kClientName) + "no se pudo esperar al dispositivo de sonido";
         return nullptr;
     }
     // The thread holds the writer too, so one left behind on a hung device touches nothing freed.
