@@ -19,8 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZELVORIA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The sound clients' libraries, named as well (dpkg-shlibdeps finds them too).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpipewire-0.3-0, libpulse0, libasound2")
+# The sound clients' libraries are loaded at run time, so dpkg-shlibdeps does not see them; the
+# program runs silent without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpipewire-0.3-0, libpulse0, libasound2")
 # The summary line comes from CPACK_PACKAGE_DESCRIPTION_SUMMARY; these are the paragraphs under
 # it, in English and in Spanish.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[

@@ -1,19 +1,82 @@
 // With no sound device at all (no sound server reachable, and an ALSA default device that cannot
-// open): the output the program opens takes every tone without blocking, every tone counts as
-// heard at its start so the clock never waits, Finish returns when the timeline's last tone ends,
-// not before and not much after, nothing reaches standard error meanwhile, and the closing line
-// says why no tone was heard; a run that asked for no tone has no closing line.
+// open): each client says why it cannot be used, naming itself and, where its library has them, in
+// the library's own words; the output the program opens takes every tone without blocking, every
+// tone counts as heard at its start so the clock never waits, Finish returns when the timeline's
+// last tone ends, not before and not much after, nothing reaches standard error meanwhile, and the
+// closing line gives the reason of the last client tried; a run that asked for no tone has no
+// closing line.
 
 #include <gtest/gtest.h>
 
+#include <alsa/asoundlib.h>
+#include <pulse/def.h>
+#include <pulse/error.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <memory>
+
+#include "console/audio/alsa_output.hpp"
 #include "console/audio/open_sound_output.hpp"
+#include "console/audio/pipewire_output.hpp"
+#include "console/audio/pulse_output.hpp"
 #include "console/run_clock.hpp"
+#include "console/wake_signal.hpp"
 #include "stderr_capture.hpp"
 
 namespace zelvoria {
 namespace {
 
 constexpr std::int64_t kBoundNs = 5'000'000'000;
+
+// ALSA's own words for why the default device of this test's configuration cannot open.
+std::string AlsaOpenError() {
+    snd_pcm_t* pcm = nullptr;
+    const int error = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    if (error >= 0) {
+        snd_pcm_close(pcm);
+        return "the default device opened";
+    }
+    return snd_strerror(error);
+}
+
+struct FailedClient {
+    const char* name;
+    std::function<bool(const RunClock&, std::string&)> open;  // true when it opened after all
+    std::function<std::string()> reason;
+};
+
+void PrintTo(const FailedClient& client, std::ostream* out) { *out << client.name; }
+
+std::shared_ptr<const WakeSignal> NewSignal() { return std::make_shared<const WakeSignal>(); }
+
+class ClientWithoutDevice : public testing::TestWithParam<FailedClient> {};
+
+TEST_P(ClientWithoutDevice, SaysWhyInOneLineNamingItself) {
+    StderrCapture captured;
+    const RunClock clock;
+    std::string reason;
+    EXPECT_FALSE(GetParam().open(clock, reason));
+    EXPECT_EQ(reason, GetParam().reason());
+    EXPECT_EQ(reason.find('\n'), std::string::npos);
+    EXPECT_EQ(captured.Take(), "");
+}
+
+const FailedClient kFailedClients[] = {
+    // No daemon listens on PIPEWIRE_REMOTE: libpipewire says so with EHOSTDOWN.
+    {"PipeWire", [](const RunClock& clock, std::string& reason) { return PipeWireOutput::Open(clock, NewSignal(), reason) != nullptr; },
+     [] { return std::string("PipeWire: no hay ningún servidor (") + std::strerror(EHOSTDOWN) + ")"; }},
+    // Nothing at PULSE_SERVER: libpulse's own words.
+    {"PulseAudio", [](const RunClock& clock, std::string& reason) { return OpenPulseOutput(clock, NewSignal(), reason) != nullptr; },
+     [] { return std::string("PulseAudio: ") + pa_strerror(PA_ERR_CONNECTIONREFUSED); }},
+    // The configuration's default PCM is a card that does not exist.
+    {"ALSA", [](const RunClock& clock, std::string& reason) { return AlsaOutput::Open(clock, NewSignal(), reason) != nullptr; },
+     [] { return "ALSA: no se pudo abrir el dispositivo de sonido (" + AlsaOpenError() + ")"; }},
+};
+INSTANTIATE_TEST_SUITE_P(NoSoundDevice, ClientWithoutDevice, testing::ValuesIn(kFailedClients),
+                         [](const testing::TestParamInfo<FailedClient>& test) { return std::string(test.param.name); });
 
 TEST(NoSoundDevice, SameTimingSilentlyAndOneClosingLine) {
     StderrCapture captured;
@@ -43,7 +106,8 @@ TEST(NoSoundDevice, SameTimingSilentlyAndOneClosingLine) {
     EXPECT_GE(finishedNs, lastEndNs);
     EXPECT_LT(finishedNs, lastEndNs + 250'000'000);
     EXPECT_EQ(captured.Take(), "");
-    EXPECT_EQ(output->ClosingLine(), "no se pudieron reproducir los tonos: no hay ningún dispositivo de sonido");
+    // ALSA is the last client tried.
+    EXPECT_EQ(output->ClosingLine(), "no se pudieron reproducir los tonos: " + kFailedClients[2].reason());
     EXPECT_FALSE(output->Figures().playing);
 }
 

@@ -62,7 +62,9 @@ const pw_stream_events kEvents = [] {
 }  // namespace
 
 PipeWireMonitorRecorder::PipeWireMonitorRecorder(const std::string& sink) : impl_(std::make_unique<Impl>()) {
-    StartPipeWireLibrary();
+    // Started as the client starts it, for its log turned off (the recorder links the library).
+    std::string unused;
+    StartPipeWireLibrary(unused);
     Impl& impl = *impl_;
     impl.samples.reserve(static_cast<std::size_t>(kRate) * 60);
     impl.blocks.reserve(20000);

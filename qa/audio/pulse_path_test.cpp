@@ -404,7 +404,9 @@ TEST(PulsePath, PipeWiresPulseServerIsRefused) {
     const std::int64_t from = RunClock::MonotonicNanoseconds();
     EXPECT_EQ(OpenPulseOutput(clock, nullptr, whyNot), nullptr);
     EXPECT_LT(RunClock::MonotonicNanoseconds() - from, kRefusalBoundNs);
-    EXPECT_NE(whyNot.find("PipeWire"), std::string::npos) << whyNot;
+    // The client and the cause, with the server's own name for itself.
+    EXPECT_EQ(whyNot.rfind("PulseAudio: el servidor de sonido es el de PipeWire (PulseAudio (on PipeWire ", 0), 0u)
+        << whyNot;
     EXPECT_EQ(captured.Take(), "");
 }
 
@@ -424,7 +426,8 @@ TEST(PulsePath, NoServerIsRefusedAtOnce) {
     } else {
         setenv("PULSE_SERVER", server.c_str(), 1);
     }
-    EXPECT_FALSE(whyNot.empty());
+    // libpulse's own words.
+    EXPECT_EQ(whyNot, std::string("PulseAudio: ") + pa_strerror(PA_ERR_CONNECTIONREFUSED));
     EXPECT_EQ(captured.Take(), "");
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "mapped_libraries.hpp"
 #include "option_screens.hpp"
 #include "option_steps.hpp"
 #include "program_steps.hpp"
@@ -45,6 +46,11 @@ LaunchOptions WithSound() {
         if (const char* value = std::getenv(name)) options.environment.emplace_back(name, value);
     }
     return options;
+}
+
+// The client library of the private server: PipeWire's own, or libpulse for a PulseAudio daemon.
+std::string ServerLibrary() {
+    return std::getenv("ZELVORIA_TEST_PIPEWIRE_PID") != nullptr ? "libpipewire-0.3.so" : "libpulse.so";
 }
 
 // A server stopped with SIGSTOP is continued however the test ends.
@@ -100,6 +106,26 @@ const WayOut kWaysOut[] = {
     {"Sigterm", [](TerminalRun& run) { run.Signal(SIGTERM); }, 128 + SIGTERM},
 };
 INSTANTIATE_TEST_SUITE_P(SoundServer, HungServer, testing::ValuesIn(kWaysOut), CaseName());
+
+// The sound system is opened for the first tone only: while the notice is shown, and at the menu
+// after a key that plays nothing, no sound library is mapped, though a server answers; the
+// refusal's beep then loads the server's own client library.
+TEST(SoundServer, NoSoundLibraryIsMappedBeforeTheFirstTone) {
+    if (ServerPid() < 0) GTEST_SKIP() << "run through a private sound server's script";
+    TerminalRun run(WithSound());
+    const pid_t pid = run.Session().Pid();
+    ASSERT_TRUE(run.WaitForScreen(NoticeScreen()));
+    EXPECT_EQ(MappedSoundLibraries(pid), std::vector<std::string>{}) << "at the notice";
+    run.Type(" ");
+    ASSERT_TRUE(run.WaitForScreen(MenuScreen(MakerNotice())));
+    run.Type("x");  // redraws the menu
+    ASSERT_TRUE(SettlesOnMenu(run));
+    EXPECT_EQ(MappedSoundLibraries(pid), std::vector<std::string>{}) << "at the menu after a key";
+    ASSERT_TRUE(BeepAtTheRefusal(run));
+    EXPECT_TRUE(HasLibrary(MappedSoundLibraries(pid), ServerLibrary())) << "after the beep, " << ServerLibrary();
+    ASSERT_TRUE(QuitFromMenu(run));
+    EXPECT_EQ(run.Session().StderrPipeText(), "");
+}
 
 // Quitting soon after the start, while the device may still be opening: quick, and no line about
 // the sound, which no tone asked for.

@@ -170,7 +170,9 @@ TEST(HeldToneQueue, AReadingAfterAToneIsTakenAsItIsHeardAndDropsTheKeysTypedBefo
             while ((key = console.ReadKey()).empty()) console.AwaitKey();
             const float answered = console.TimerSeconds();
             EXPECT_EQ(key, k.kept ? "a" : "b");
-            if (!k.kept) EXPECT_EQ(std::lround((answered - start) * kTicksPerSecond), 3);
+            if (!k.kept) {
+                EXPECT_EQ(std::lround((answered - start) * kTicksPerSecond), 3);
+            }
         }
     }
 }

@@ -1,8 +1,12 @@
 #include "console/audio/alsa_device.hpp"
 
+#include "console/audio/alsa_library.hpp"
+
 namespace zelvoria {
 
 namespace {
+
+ZELVORIA_ALSA_FUNCTIONS(ZELVORIA_ALSA_LOADED)
 
 constexpr unsigned kWantedRate = 48000;
 // Periods of 5 ms, four of them in the buffer: 20 ms queued ahead at most, so the hold on a local

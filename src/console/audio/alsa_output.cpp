@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "console/audio/alsa_device.hpp"
+#include "console/audio/alsa_library.hpp"
 #include "console/audio/monotonic_sleep.hpp"
 #include "console/audio/player_figures.hpp"
-#include "console/audio/quiet_audio_libraries.hpp"
 #include "console/audio/report_thresholds.hpp"
 #include "console/audio/sound_bounds.hpp"
 #include "console/audio/tone_player.hpp"
@@ -25,6 +25,8 @@
 namespace zelvoria {
 
 namespace {
+
+ZELVORIA_ALSA_FUNCTIONS(ZELVORIA_ALSA_LOADED)
 
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 // The first reports after a start may run ahead of the device while its 20 ms buffer fills.
@@ -48,6 +50,8 @@ constexpr std::int64_t kFinishPollNs = 2'000'000;
 constexpr std::int64_t kCloseBoundNs = 200'000'000;
 constexpr int kWriterPriority = 10;
 constexpr std::size_t kMostDescriptors = 8;
+// Opens every reason why this client could not be used.
+constexpr const char* kClientName = "ALSA: ";
 
 ReportThresholds ReportsOf(snd_pcm_t* pcm) {
     return snd_pcm_type(pcm) == SND_PCM_TYPE_IOPLUG ? kServerReports : kHardwareReports;
@@ -299,13 +303,15 @@ bool AlsaOutput::Writer::Recover(int error) {
 std::unique_ptr<AlsaOutput> AlsaOutput::Open(const RunClock& runClock, std::shared_ptr<const WakeSignal> decided,
                                              std::string& whyNot) {
     const std::int64_t openedFrom = RunClock::MonotonicNanoseconds();
-    SilenceAudioLibraries();
-    const std::optional<AlsaDevice> device = OpenDefaultPcm(whyNot);
-    if (!device) return nullptr;
+    const std::optional<AlsaDevice> device = LoadAlsaLibrary(whyNot) ? OpenDefaultPcm(whyNot) : std::nullopt;
+    if (!device) {
+        whyNot = kClientName + whyNot;
+        return nullptr;
+    }
     auto writer = std::make_shared<Writer>(*device, runClock, std::move(decided));
     if (writer->wakeFd < 0 || writer->fdCount == 0) {
         snd_pcm_close(device->pcm);
-        whyNot = "no se pudo esperar al dispositivo de sonido";
+        whyNot = std::string(kClientName) + "no se pudo esperar al dispositivo de sonido";
         return nullptr;
     }
     // The thread holds the writer too, so one left behind on a hung device touches nothing freed.

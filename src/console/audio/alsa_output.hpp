@@ -24,9 +24,9 @@ public:
     // Everything the writer thread touches; defined with it.
     struct Writer;
 
-    // Opens the default PCM and starts its writer; nullptr, with `whyNot` in Spanish, when there
-    // is no PCM to play on. `runClock` must outlive the output.
-    // `decided` is raised whenever a stretch's hearing is decided.
+    // Opens the default PCM and starts its writer; nullptr, with `whyNot` ("ALSA: " and the cause,
+    // with alsa-lib's own words), when alsa-lib is not there or there is no PCM to play on.
+    // `runClock` must outlive the output. `decided` is raised whenever a stretch's hearing is decided.
     static std::unique_ptr<AlsaOutput> Open(const RunClock& runClock, std::shared_ptr<const WakeSignal> decided,
                                             std::string& whyNot);
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "console/audio/monotonic_sleep.hpp"
+#include "console/audio/silent_output.hpp"
+#include "console/watched_signals.hpp"
 
 namespace zelvoria {
 
@@ -34,15 +37,12 @@ BackgroundOpenedOutput::BackgroundOpenedOutput(const RunClock& runClock, Opener 
     shared_->early.reserve(16);
 }
 
-BackgroundOpenedOutput::~BackgroundOpenedOutput() { Finish(RunClock::MonotonicNanoseconds()); }
-
-void BackgroundOpenedOutput::ToneScheduled(const ScheduledTone& tone) {
-    if (finished_) return;
-    toneAsked_ = true;
-    lastEnd_ = std::max(lastEnd_, tone.end);
-    if (givenUp_) return;
-    if (!openingStarted_) {
-        openingStarted_ = true;
+void BackgroundOpenedOutput::StartOpening() {
+    openingStarted_ = true;
+    // The opening thread, and every thread a sound library starts from it (its loops, a writer),
+    // leave the signals the terminal watches to this thread.
+    const LogicThreadSignalsBlocked blocked;
+    try {
         // The thread holds the shared state, so an opening left behind at exit touches nothing freed.
         std::thread([shared = shared_, open = std::move(open_), decided = decided_] {
             std::unique_ptr<SoundOutput> output = open(decided);
@@ -55,7 +55,22 @@ void BackgroundOpenedOutput::ToneScheduled(const ScheduledTone& tone) {
             shared->opened.notify_all();
             decided->Raise();
         }).detach();
+    } catch (const std::system_error&) {
+        // No thread to open with: the run goes on in silence.
+        shared_->output = std::make_unique<SilentOutput>(runClock_, "no se pudo abrir el dispositivo de sonido");
+        shared_->openingEnded = true;
     }
+}
+
+BackgroundOpenedOutput::~BackgroundOpenedOutput() { Finish(RunClock::MonotonicNanoseconds()); }
+
+void BackgroundOpenedOutput::ToneScheduled(const ScheduledTone& tone) {
+    if (finished_) return;
+    toneAsked_ = true;
+    lastEnd_ = std::max(lastEnd_, tone.end);
+    if (givenUp_) return;
+    // The sound system is opened only now, so a run that plays no tone never touches it.
+    if (!openingStarted_) StartOpening();
     const std::lock_guard lock(shared_->mutex);
     if (shared_->openingEnded) {
         shared_->output->ToneScheduled(tone);

@@ -1,7 +1,8 @@
 #pragma once
 // Opens the sound output on a thread of its own, once the first tone is asked for, so that finding
 // and opening the device never holds up a screen and a run that plays nothing never touches the
-// sound system. Tones queued before the device is open wait here and are handed over the moment it
+// sound system. The opening thread, and every thread a sound library starts from it, leave the
+// watched signals to the logic thread. Tones queued before the device is open wait here and are handed over the moment it
 // is. Every output goes through here, so here is where the bound on deciding a tone's hearing is
 // kept, for the opening and for the open output alike: a tone still undecided
 // kHearingDecisionBound after its start gives the sound up, and the run goes on in silence with the
@@ -44,10 +45,11 @@ public:
     struct Shared;
 
 private:
+    void StartOpening();
     void GiveUpBecause(std::string cause);
 
     const RunClock& runClock_;
-    Opener open_;
+    Opener open_;  // until the opening starts
     std::shared_ptr<const WakeSignal> decided_;
     std::shared_ptr<Shared> shared_;
     bool openingStarted_ = false;

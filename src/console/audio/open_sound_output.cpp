@@ -13,12 +13,13 @@ namespace zelvoria {
 std::unique_ptr<SoundOutput> OpenSoundOutput(const RunClock& runClock) {
     return std::make_unique<BackgroundOpenedOutput>(
         runClock, [&runClock](std::shared_ptr<const WakeSignal> decided) -> std::unique_ptr<SoundOutput> {
-        // The first client whose sound system answers; each says at once when it is not there.
+        // The first client whose sound system answers; each says at once when it is not there, and
+        // why: the last one's reason is the run's.
         std::string reason;
         if (auto output = PipeWireOutput::Open(runClock, decided, reason)) return output;
         if (auto output = OpenPulseOutput(runClock, decided, reason)) return output;
         if (auto output = AlsaOutput::Open(runClock, decided, reason)) return output;
-        return std::make_unique<SilentOutput>(runClock, "no hay ningún dispositivo de sonido");
+        return std::make_unique<SilentOutput>(runClock, reason);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one place that picks how the run makes sound: the first client whose sound system answers,
-// opened in the background so the first screen never waits, or silence when none does.
+// opened in the background at the first tone so that no screen waits, or silence when none does
+// (its closing line names the last client tried and why it could not be used).
 
 #include <memory>
 

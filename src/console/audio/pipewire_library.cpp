@@ -1,14 +1,20 @@
 #include "console/audio/pipewire_library.hpp"
 
-#include <pipewire/pipewire.h>
-
 #include <cstdarg>
 #include <cstdint>
 #include <mutex>
 
+#ifndef ZELVORIA_PIPEWIRE_SONAME
+#define ZELVORIA_PIPEWIRE_SONAME "libpipewire-0.3.so.0"
+#endif
+
 namespace zelvoria {
 
+PipeWireFunctions pipeWireFunctions;
+
 namespace {
+
+ZELVORIA_PIPEWIRE_FUNCTIONS(ZELVORIA_PIPEWIRE_LOADED)
 
 void Ignore(void*, spa_log_level, const char*, int, const char*, const char*, ...) {}
 void IgnoreV(void*, spa_log_level, const char*, int, const char*, const char*, va_list) {}
@@ -22,11 +28,24 @@ const spa_log_methods kSilentMethods{SPA_VERSION_LOG_METHODS, &Ignore, &IgnoreV,
 spa_log silentLog{SPA_INTERFACE_INIT(SPA_TYPE_INTERFACE_Log, SPA_VERSION_LOG, &kSilentMethods, nullptr),
                   SPA_LOG_LEVEL_NONE};
 
+bool Load(std::string& whyNot) {
+    void* library = OpenSharedLibrary(ZELVORIA_PIPEWIRE_SONAME, whyNot);
+    if (library == nullptr) return false;
+    PipeWireFunctions functions;
+#define ZELVORIA_RESOLVE(name) &&ResolveFunction(library, ZELVORIA_PIPEWIRE_SONAME, #name, functions.name, whyNot)
+    if (!(true ZELVORIA_PIPEWIRE_FUNCTIONS(ZELVORIA_RESOLVE))) return false;
+#undef ZELVORIA_RESOLVE
+    pipeWireFunctions = functions;
+    return true;
+}
+
 }  // namespace
 
-void StartPipeWireLibrary() {
+bool StartPipeWireLibrary(std::string& whyNot) {
     static std::once_flag once;
+    static std::string failure;
     std::call_once(once, [] {
+        if (!Load(failure)) return;
         pw_init(nullptr, nullptr);
         // The plugins log through the library's own log object, which pw_init set to the level
         // of PIPEWIRE_DEBUG (warnings and errors by default): it is turned down to nothing, and
@@ -39,6 +58,9 @@ void StartPipeWireLibrary() {
         pw_log_set(&silentLog);
         pw_log_set_level(SPA_LOG_LEVEL_NONE);
     });
+    if (failure.empty()) return true;
+    whyNot = failure;
+    return false;
 }
 
 }  // namespace zelvoria

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 #include "console/audio/monotonic_sleep.hpp"
 #include "console/audio/pipewire_library.hpp"
@@ -37,6 +38,10 @@ constexpr long kPauseCheckNs = 250'000'000;
 constexpr std::int64_t kStallNs = 200'000'000;
 constexpr std::int64_t kFinishPollNs = 2'000'000;
 constexpr const char* kLost = "se perdió el dispositivo de sonido";
+// Opens every reason why this client could not be used.
+constexpr const char* kClientName = "PipeWire: ";
+
+ZELVORIA_PIPEWIRE_FUNCTIONS(ZELVORIA_PIPEWIRE_LOADED)
 
 
 }  // namespace
@@ -232,19 +237,22 @@ void Close(Engine* e) {
 std::unique_ptr<PipeWireOutput> PipeWireOutput::Open(const RunClock& runClock,
                                                      std::shared_ptr<const WakeSignal> decided, std::string& reason) {
     const std::int64_t openedFromNs = RunClock::MonotonicNanoseconds();
-    StartPipeWireLibrary();
+    if (!StartPipeWireLibrary(reason)) {
+        reason = kClientName + reason;
+        return nullptr;
+    }
     auto* e = new Engine(runClock, std::move(decided));
     e->thread = pw_thread_loop_new("zelvoria-sound", nullptr);
     if (e->thread == nullptr || pw_thread_loop_start(e->thread) != 0) {
-        reason = "no se pudo iniciar PipeWire";
+        reason = std::string(kClientName) + "no se pudo iniciar";
         if (e->thread != nullptr) pw_thread_loop_destroy(e->thread);
         delete e;
         return nullptr;
     }
     e->loop = pw_thread_loop_get_loop(e->thread);
     pw_thread_loop_lock(e->thread);
-    auto fail = [&](std::string why) {
-        reason = std::move(why);
+    auto fail = [&](const std::string& why) {
+        reason = kClientName + why;
         pw_thread_loop_unlock(e->thread);
         Close(e);
         delete e;
@@ -254,10 +262,10 @@ std::unique_ptr<PipeWireOutput> PipeWireOutput::Open(const RunClock& runClock,
     // The real-time client configuration: the stream's thread gets a real-time priority where
     // the system allows it.
     e->context = pw_context_new(e->loop, pw_properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr), 0);
-    if (e->context == nullptr) return fail("no se pudo iniciar PipeWire");
+    if (e->context == nullptr) return fail(std::string("no se pudo iniciar (") + std::strerror(errno) + ")");
     // Fails at once when no daemon listens on the socket.
     e->core = pw_context_connect(e->context, nullptr, 0);
-    if (e->core == nullptr) return fail("no hay ningún servidor PipeWire");
+    if (e->core == nullptr) return fail(std::string("no hay ningún servidor (") + std::strerror(errno) + ")");
     pw_core_add_listener(e->core, &e->coreListener, &kCoreEvents, e);
 
     pw_properties* properties = pw_properties_new(
@@ -277,8 +285,8 @@ std::unique_ptr<PipeWireOutput> PipeWireOutput::Open(const RunClock& runClock,
     const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
     const auto flags = static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
                                                     PW_STREAM_FLAG_RT_PROCESS);
-    if (pw_stream_connect(e->stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) != 0) {
-        return fail("no se pudo conectar el flujo de sonido");
+    if (const int error = pw_stream_connect(e->stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1); error < 0) {
+        return fail(std::string("no se pudo conectar el flujo de sonido (") + std::strerror(-error) + ")");
     }
     e->pauseCheck = pw_loop_add_timer(e->loop, &OnPauseCheck, e);
     e->wake = pw_loop_add_event(e->loop, &OnWake, e);
@@ -296,7 +304,7 @@ std::unique_ptr<PipeWireOutput> PipeWireOutput::Open(const RunClock& runClock,
         if (pw_thread_loop_timed_wait_full(e->thread, &until) == -ETIMEDOUT) {
             // Closed rather than left to start later and run unheard: closing only queues requests
             // on the socket, so a daemon that does not answer cannot hold it up.
-            return fail("el servidor PipeWire no respondió");
+            return fail("el servidor no respondió");
         }
     }
     pw_thread_loop_unlock(e->thread);

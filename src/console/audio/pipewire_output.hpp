@@ -20,9 +20,9 @@ namespace zelvoria {
 
 class PipeWireOutput final : public SoundOutput {
 public:
-    // Connects and starts the stream, waiting a bounded while for it to run; nullptr (with `reason`,
-    // in Spanish) when no PipeWire daemon answers or the stream cannot be set up.
-    // `decided` is raised whenever a stretch's hearing is decided.
+    // Connects and starts the stream, waiting a bounded while for it to run; nullptr (with `reason`:
+    // "PipeWire: " and the cause) when libpipewire is not there, no PipeWire daemon answers or the
+    // stream cannot be set up. `decided` is raised whenever a stretch's hearing is decided.
     static std::unique_ptr<PipeWireOutput> Open(const RunClock& runClock, std::shared_ptr<const WakeSignal> decided,
                                                 std::string& reason);
 

@@ -1,6 +1,5 @@
 #include "console/audio/pulse_output.hpp"
 
-#include <dlfcn.h>
 #include <pthread.h>
 #include <pulse/pulseaudio.h>
 #include <sched.h>
@@ -18,6 +17,7 @@
 
 #include "console/audio/monotonic_sleep.hpp"
 #include "console/audio/player_figures.hpp"
+#include "console/audio/pulse_library.hpp"
 #include "console/audio/sound_bounds.hpp"
 #include "console/audio/tone_player.hpp"
 
@@ -60,21 +60,10 @@ std::int64_t FramesToNs(std::int64_t frames) {
 }
 
 
-// libpulse logs through its common library, whose log target has no public header; it is looked
-// up at run time so that a build without those symbols still works (and only logs).
-void SilencePulseLog() {
-    using ParseTarget = void* (*)(const char*);
-    using SetTarget = int (*)(void*);
-    using FreeTarget = void (*)(void*);
-    const auto parse = reinterpret_cast<ParseTarget>(dlsym(RTLD_DEFAULT, "pa_log_parse_target"));
-    const auto set = reinterpret_cast<SetTarget>(dlsym(RTLD_DEFAULT, "pa_log_set_target"));
-    const auto release = reinterpret_cast<FreeTarget>(dlsym(RTLD_DEFAULT, "pa_log_target_free"));
-    if (parse == nullptr || set == nullptr || release == nullptr) return;
-    if (void* target = parse("null")) {
-        set(target);
-        release(target);
-    }
-}
+ZELVORIA_PULSE_FUNCTIONS(ZELVORIA_PULSE_LOADED)
+
+// libpulse's own words for the connection's last error.
+std::string PulseError(pa_context* context) { return pa_strerror(pa_context_errno(context)); }
 
 // What one timing report says: stream frame 0 reached (or would have reached) the speaker at
 // monotonic `frameZeroNs`; the report was received at `receivedNs`.
@@ -372,37 +361,37 @@ bool PulseOutput::WaitFor(const std::function<bool()>& done) {
 
 bool PulseOutput::Open(std::string& whyNot) {
     const std::int64_t openedFrom = RunClock::MonotonicNanoseconds();
-    SilencePulseLog();
+    if (!LoadPulseLibrary(whyNot)) return false;
     PulseState& state = *state_;
     state.loop = pa_threaded_mainloop_new();
     if (state.loop == nullptr) {
-        whyNot = "no se pudo iniciar PulseAudio";
+        whyNot = "no se pudo iniciar";
         return false;
     }
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(state.loop);
     context_ = pa_context_new(api, "Zelvoria");
     if (context_ == nullptr) {
-        whyNot = "no se pudo iniciar PulseAudio";
+        whyNot = "no se pudo iniciar";
         return false;
     }
     pa_context_set_state_callback(context_, &OnContextState, &state);
     // No server is started on demand: without one the next client of the chain is tried at once.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        whyNot = "no hay ningún servidor PulseAudio";
+        whyNot = PulseError(context_);
         return false;
     }
     pa_threaded_mainloop_lock(state.loop);
     if (pa_threaded_mainloop_start(state.loop) < 0) {
         pa_threaded_mainloop_unlock(state.loop);
-        whyNot = "no se pudo iniciar PulseAudio";
+        whyNot = "no se pudo iniciar";
         return false;
     }
     bool ok = WaitFor([&] { return state.contextReady; });
-    if (!ok) whyNot = "no hay ningún servidor PulseAudio que responda";
+    if (!ok) whyNot = state.failed ? PulseError(context_) : "no hay ningún servidor que responda";
     if (ok) {
         if (pa_operation* op = pa_context_get_server_info(context_, &OnServerInfo, &state)) pa_operation_unref(op);
         ok = WaitFor([&] { return state.serverInfoDone; });
-        if (!ok) whyNot = "el servidor PulseAudio no respondió";
+        if (!ok) whyNot = state.failed ? PulseError(context_) : "el servidor no respondió";
     }
     if (ok && state.serverName.find("PipeWire") != std::string::npos) {
         ok = false;
@@ -435,13 +424,13 @@ bool PulseOutput::Open(std::string& whyNot) {
                                                           PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
         ok = pa_stream_connect_playback(state.stream, nullptr, &attr, flags, nullptr, nullptr) == 0 &&
              WaitFor([&] { return state.streamReady; });
-        if (!ok) whyNot = "no se pudo abrir la salida de PulseAudio";
+        if (!ok) whyNot = "no se pudo abrir la salida de sonido (" + PulseError(context_) + ")";
     }
     if (ok) {
         wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (wakeFd_ >= 0) wakeEvent_ = api->io_new(api, wakeFd_, PA_IO_EVENT_INPUT, &OnWake, &state);
         ok = wakeEvent_ != nullptr;
-        if (!ok) whyNot = "no se pudo preparar la salida de PulseAudio";
+        if (!ok) whyNot = "no se pudo preparar la salida de sonido";
     }
     if (ok) {
         figures_.client = "pulseaudio";
@@ -556,7 +545,10 @@ std::string PulseOutput::FailureCause() const { return toneAsked_ ? failure_ : s
 std::unique_ptr<SoundOutput> OpenPulseOutput(const RunClock& runClock, std::shared_ptr<const WakeSignal> decided,
                                              std::string& whyNot) {
     auto output = std::make_unique<PulseOutput>(runClock, std::move(decided));
-    if (!output->Open(whyNot)) return nullptr;
+    if (!output->Open(whyNot)) {
+        whyNot = "PulseAudio: " + whyNot;
+        return nullptr;
+    }
     return output;
 }
 

@@ -18,8 +18,9 @@
 
 namespace zelvoria {
 
-// The output, or nullptr with `whyNot` set (in Spanish) when no PulseAudio server answers quickly,
-// when the server is PipeWire's, or when the stream cannot be opened. `runClock` must outlive it.
+// The output, or nullptr with `whyNot` set ("PulseAudio: " and the cause, libpulse's own words
+// where it has them) when libpulse is not there, no PulseAudio server answers quickly, the server
+// is PipeWire's, or the stream cannot be opened. `runClock` must outlive it.
 // `decided` is raised whenever a stretch's hearing is decided.
 std::unique_ptr<SoundOutput> OpenPulseOutput(const RunClock& runClock, std::shared_ptr<const WakeSignal> decided,
                                              std::string& whyNot);

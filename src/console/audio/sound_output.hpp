@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/tone_sink.hpp"
 
@@ -32,6 +33,11 @@ struct SoundFigures {
     std::int64_t lateTones = 0;
 };
 
+// The closing line of an output whose tones could not be played, for `cause`.
+inline std::string TonesNotPlayedLine(std::string_view cause) {
+    return "no se pudieron reproducir los tonos: " + std::string(cause);
+}
+
 class SoundOutput : public ToneSink {
 public:
     // Lets every tone handed over be heard to its end, then closes the sound system; returns by
@@ -50,7 +56,7 @@ public:
     // empty.
     std::string ClosingLine() const {
         const std::string cause = FailureCause();
-        return cause.empty() ? std::string{} : "no se pudieron reproducir los tonos: " + cause;
+        return cause.empty() ? std::string{} : TonesNotPlayedLine(cause);
     }
 };
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "console/watched_signals.hpp"
+
 namespace zelvoria {
 namespace {
 
@@ -65,26 +67,6 @@ void OnCrash(int signal) {
     raise(signal);
 }
 
-constexpr int kCrashes[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-
-bool IsCrash(int signal) {
-    for (int crash : kCrashes) {
-        if (signal == crash) return true;
-    }
-    return false;
-}
-
-// Every signal whose default action ends (or stops) the process and which the program does not
-// leave alone: without a handler, any of them would leave the terminal raw.
-std::vector<int> WatchedSignals() {
-    std::vector<int> watched = {SIGINT,  SIGTERM,  SIGHUP,   SIGQUIT,   SIGTSTP, SIGCONT, SIGWINCH,
-                                SIGUSR1, SIGUSR2,  SIGALRM,  SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF,
-                                SIGTRAP, SIGSYS,   SIGPWR,   SIGSTKFLT, SIGPIPE, SIGIO};
-    for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) watched.push_back(realTime);
-    watched.insert(watched.end(), std::begin(kCrashes), std::end(kCrashes));
-    return watched;
-}
-
 }  // namespace
 
 SignalWatch::SignalWatch(int fd, const termios& original) {
@@ -108,7 +90,7 @@ SignalWatch::SignalWatch(int fd, const termios& original) {
     for (int signal : WatchedSignals()) {
         struct sigaction action {};
         sigemptyset(&action.sa_mask);
-        if (IsCrash(signal)) {
+        if (IsCrashSignal(signal)) {
             action.sa_handler = OnCrash;
             action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
         } else {
