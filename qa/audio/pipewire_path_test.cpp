@@ -370,17 +370,20 @@ TEST(PipeWirePath, AToneTrialAnsweredRAfterItIsHeardReadsWhatABlockTrialReads) {
             const std::int64_t answeredByNs = RunClock::MonotonicNanoseconds();
             console.FinishTones();
 
-            // The onset is whole ticks after the tone's start on the timeline (between the
-            // readings around Tone), within the placement's margin.
-            const double afterBoundaryNs = std::fmod(onsetNs - static_cast<double>(clock.MonotonicAt(boundary)), kTickNs);
-            const double marginNs = kOnsetMarginMs * 1e6;
-            EXPECT_GE(afterBoundaryNs, static_cast<double>((queuedFrom - boundary).Nanoseconds()) - marginNs);
-            EXPECT_LE(afterBoundaryNs, static_cast<double>((queuedBy - boundary).Nanoseconds()) + marginNs);
-
-            if (queuedBy - boundary > kOwnLateness ||
+            // Tone returns once the output has said how the tone is heard (a cycle of the graph
+            // at least, more for a stream that wakes), so only its start says whether this
+            // thread was on time.
+            if (queuedFrom - boundary > kOwnLateness ||
                 answeredByNs - answerNs > RunClock::CeilNanoseconds(kOwnLateness)) {
                 continue;
             }
+            // The onset is whole ticks after the tone's start on the timeline (which is where the
+            // call began, the queue being empty), within the placement's margin.
+            const double afterBoundaryNs = std::fmod(onsetNs - static_cast<double>(clock.MonotonicAt(boundary)), kTickNs);
+            const double marginNs = kOnsetMarginMs * 1e6;
+            EXPECT_GE(afterBoundaryNs, static_cast<double>((queuedFrom - boundary).Nanoseconds()) - marginNs);
+            EXPECT_LE(afterBoundaryNs, static_cast<double>((queuedFrom - boundary + kOwnLateness).Nanoseconds()) + marginNs);
+            EXPECT_GE(queuedBy, queuedFrom);
             // Read as a block trial answered R after it appeared: floor(R) ticks. Answers just
             // after and just before an edge (1.02, 1.97) catch an onset a millisecond early or late.
             const double readTicks = static_cast<double>(answerReading - startReading) * kPitHz / kPitPerTick;
