@@ -129,6 +129,9 @@ void TerminalPlatform::HoldWhileTooSmall() {
     // a break still ends the run, and a closed terminal is still noticed. Input goes before the
     // signals, whose handling may show the screen again: a key typed once it is seen is kept.
     while (!renderer_.Fits()) {
+        // A break seen by the signal handling just before the loop must not wait here for
+        // another signal or key.
+        if (breakPending_) throw RunEnded{kBreakExitStatus};
         pollfd watched[2] = {{kInputFd, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}};
         ppoll(watched, 2, nullptr, nullptr);
         DecodedInput dropped;
