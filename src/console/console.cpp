@@ -20,8 +20,32 @@ Console::Console(Platform& platform, ToneSink& sound)
 
 void Console::PresentIfChanged() {
     if (screen_.Version() == presentedVersion_) return;
-    platform_.Present(screen_);
     presentedVersion_ = screen_.Version();
+    // The screen keeps its place against the sound: written `ahead_` before the user hears what
+    // the program has reached, it is shown that much later.
+    if (ahead_ <= PitDuration{} && held_.Empty()) {
+        platform_.Present(screen_);
+        return;
+    }
+    held_.Hold(screen_, platform_.Now() + ahead_);
+    ShowDueScreens();
+}
+
+void Console::ShowDueScreens() {
+    if (held_.Empty()) return;
+    if (const std::optional<Screen> due = held_.TakeDue(platform_.Now())) platform_.Present(*due);
+}
+
+void Console::Wait(PitInstant deadline, WaitFor until) {
+    for (;;) {
+        ShowDueScreens();
+        const PitInstant next = std::min(deadline, held_.NextDue());
+        platform_.Wait(next, until, keys_);
+        EndRunOnBreak();
+        // A wait for a key or for the sound returns to its caller, which asks again.
+        if (next == deadline || until != WaitFor::Deadline) break;
+    }
+    ShowDueScreens();
 }
 
 void Console::EndRunOnBreak() const {
@@ -48,6 +72,7 @@ void Console::PrintUsing(Picture picture, float value) {
 
 KeyText Console::ReadKey() {
     PresentIfChanged();
+    ShowDueScreens();
     platform_.Poll(keys_);
     EndRunOnBreak();
     return keys_.Pop().value_or(KeyText{});
@@ -56,8 +81,9 @@ KeyText Console::ReadKey() {
 void Console::AwaitKey() {
     PresentIfChanged();
     while (keys_.Empty()) {
-        platform_.Wait(PitInstant::Never(), WaitFor::KeyOrDeadline, keys_);
-        EndRunOnBreak();
+        // Nothing left to hear or to show: what answers the user's key need not wait for sound.
+        if (held_.Empty() && tones_.LastHeardEnd() <= platform_.Now()) ahead_ = PitDuration{};
+        Wait(PitInstant::Never(), WaitFor::KeyOrDeadline);
     }
 }
 
@@ -68,16 +94,26 @@ void Console::Tone(Hertz frequency, ClockTicks duration) {
 void Console::Beep() { QueueTone(kBeepDivisor, ToneLength(kBeepLength)); }
 
 void Console::QueueTone(std::int32_t divisor, PitDuration length) {
-    PresentIfChanged();
-    // Blocks only while one tone is heard and two wait, until the one heard now ends.
-    const PitInstant admission = tones_.AdmissionTime(platform_.Now());
-    if (admission > platform_.Now()) {
-        platform_.Wait(admission, WaitFor::Deadline, keys_);
-        EndRunOnBreak();
+    // Blocks only while one tone is heard and two wait, until the one heard now ends: the program
+    // then stands where the user hears it, less what a blip of short tones is let in sooner.
+    const PitInstant asked = platform_.Now();
+    const PitInstant admission = tones_.AdmissionTime(asked);
+    if (admission > asked) {
+        PresentIfChanged();
+        const PitInstant room = tones_.RoomHeardAt(asked);
+        Wait(admission, WaitFor::Deadline);
+        ahead_ = std::max(PitDuration{}, room - platform_.Now());
     }
     const QueuedTone& queued = tones_.Enqueue(platform_.Now(), divisor, length);
     sound_.ToneScheduled(queued.tone);
-    if (!queued.continues) AwaitHearing();
+    if (!queued.continues) {
+        // What was written just before the stretch appears as its first tone is heard, as it
+        // did with a speaker that sounded at once; so does everything written until the queue
+        // next makes the program wait for the sound.
+        AwaitHearing();
+        ahead_ = std::max(PitDuration{}, tones_.Unfinished().back().HeardStart() - platform_.Now());
+    }
+    PresentIfChanged();
 }
 
 void Console::AwaitHearing() {
@@ -92,14 +128,10 @@ void Console::AwaitHearing() {
         if (hearing || platform_.Now() >= bound) {
             const ToneHearing decided = hearing.value_or(ToneHearing{});
             const QueuedTone& moved = tones_.SetHearing(decided.wake, decided.hold);
-            if (moved.tone.start > platform_.Now()) {
-                platform_.Wait(moved.tone.start, WaitFor::Deadline, keys_);
-                EndRunOnBreak();
-            }
+            if (moved.tone.start > platform_.Now()) Wait(moved.tone.start, WaitFor::Deadline);
             return;
         }
-        platform_.Wait(bound, WaitFor::SoundOrDeadline, keys_);
-        EndRunOnBreak();
+        Wait(bound, WaitFor::SoundOrDeadline);
     }
 }
 
@@ -107,8 +139,7 @@ void Console::Delay(Seconds pause) {
     PresentIfChanged();
     const std::int64_t ticks = TickClock::DelayTicks(pause.Value());
     if (ticks <= 0) return;
-    platform_.Wait(clock_.NthChangeAfter(platform_.Now(), ticks), WaitFor::Deadline, keys_);
-    EndRunOnBreak();
+    Wait(clock_.NthChangeAfter(platform_.Now(), ticks), WaitFor::Deadline);
 }
 
 float Console::TimerSeconds() {
@@ -120,27 +151,27 @@ float Console::TimerSeconds() {
 void Console::AwaitTonesHeard() {
     // A tone that has begun on the timeline but not yet at the speaker has not been heard: the
     // reading waits until it is, so a time measured from a tone counts from when it is heard, as
-    // one measured from a block counts from when it is on the screen. A key typed meanwhile came
-    // before the tone was heard and is dropped, as the keys of the pause before it are.
+    // one measured from a block counts from when it is on the screen (a screen held back for the
+    // sound is waited for too). A key typed meanwhile came before the stimulus and is dropped, as
+    // the keys of the pause before it are.
     const PitInstant now = platform_.Now();
     PitInstant heard = now;
     for (const QueuedTone& queued : tones_.Unfinished()) {
         if (queued.tone.start <= now) heard = std::max(heard, queued.HeardStart());
     }
+    if (!held_.Empty()) heard = std::max(heard, held_.LastDue());
     if (heard == now) return;
-    platform_.Wait(heard, WaitFor::Deadline, keys_);
-    EndRunOnBreak();
+    Wait(heard, WaitFor::Deadline);
     keys_.DropKeys();
+    ahead_ = PitDuration{};
 }
 
 float Console::Random() { return random_.Next(); }
 
 void Console::FinishTones() {
     PresentIfChanged();
-    if (tones_.LastHeardEnd() > platform_.Now()) {
-        platform_.Wait(tones_.LastHeardEnd(), WaitFor::Deadline, keys_);
-        EndRunOnBreak();
-    }
+    const PitInstant end = held_.Empty() ? tones_.LastHeardEnd() : std::max(tones_.LastHeardEnd(), held_.LastDue());
+    if (end > platform_.Now()) Wait(end, WaitFor::Deadline);
 }
 
 }  // namespace zelvoria

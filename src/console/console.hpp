@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+#include "console/held_screens.hpp"
 #include "console/key_text.hpp"
 #include "console/keyboard_buffer.hpp"
 #include "console/number_format.hpp"
@@ -43,7 +44,8 @@ public:
     // Tone, pause, clock and chance. The tone queue is kept as the user hears it: Tone waits for
     // room until the tone heard now ends, the first tone of a stretch returns once the sound
     // output has said how it is heard (it may have had to wake first), and the first clock reading
-    // after a tone waits until the tone is heard, dropping the keys typed before.
+    // after a tone waits until the tone is heard, dropping the keys typed before. A screen written
+    // while the program stands ahead of the sound is shown when the sound has caught up.
     void Tone(Hertz frequency, ClockTicks duration);
     void Beep();
     void Delay(Seconds pause);
@@ -57,6 +59,9 @@ public:
 
 private:
     void PresentIfChanged();
+    void ShowDueScreens();
+    // Sleeps as Platform::Wait does, showing held screens as they fall due.
+    void Wait(PitInstant deadline, WaitFor until);
     void QueueTone(std::int32_t divisor, PitDuration length);
     void AwaitHearing();
     void EndRunOnBreak() const;
@@ -70,6 +75,10 @@ private:
     RandomGenerator random_;
     ToneTimeline tones_;
     std::uint64_t presentedVersion_ = ~std::uint64_t{0};
+    // How far the program stands ahead of the sound the user hears: the hold of a stretch just
+    // begun, nothing once a wait for the queue has brought it back to the sound.
+    PitDuration ahead_{};
+    HeldScreens held_;
 };
 
 }  // namespace zelvoria

@@ -13,6 +13,7 @@ void SimPlatform::BreakAt(PitInstant at) { script_.emplace(at, Event{{}, true});
 void SimPlatform::Present(const Screen& screen) {
     presented_ = screen;
     ++presentCount_;
+    shown_.push_back({now_, screen});
 }
 
 void SimPlatform::Deliver(KeyboardBuffer& keys) {

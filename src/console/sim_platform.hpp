@@ -43,6 +43,12 @@ public:
     // The screen as last presented.
     const Screen& Presented() const { return presented_; }
     int PresentCount() const { return presentCount_; }
+    // Every screen presented, with the virtual instant it was put in front of the user.
+    struct ShownScreen {
+        PitInstant at;
+        Screen screen;
+    };
+    const std::vector<ShownScreen>& Shown() const { return shown_; }
     // Keys scripted but not yet taken by the program.
     std::size_t PendingScriptedKeys() const { return script_.size(); }
 
@@ -66,6 +72,7 @@ private:
     SimSpeaker speaker_;
     Screen presented_;
     int presentCount_ = 0;
+    std::vector<ShownScreen> shown_;
     bool asksForKey_ = false;
 };
 

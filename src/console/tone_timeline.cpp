@@ -18,8 +18,17 @@ void ToneTimeline::Forget(PitInstant now) {
     while (!unfinished_.empty() && unfinished_.front().HeardEnd() <= now) unfinished_.pop_front();
 }
 
+PitInstant ToneTimeline::RoomHeardAt(PitInstant now) const {
+    // Tones still to be heard to their end at `now` are the one sounding and those waiting; short
+    // tones let in sooner may make them more than the queue holds. Room comes as the user hears it
+    // when all but kWaitingCapacity of them have ended.
+    auto unfinished = std::count_if(unfinished_.begin(), unfinished_.end(),
+                                    [now](const QueuedTone& queued) { return queued.HeardEnd() > now; });
+    if (unfinished <= kWaitingCapacity) return now;
+    return unfinished_[unfinished_.size() - 1 - kWaitingCapacity].HeardEnd();
+}
+
 PitInstant ToneTimeline::AdmissionTime(PitInstant now) const {
-    // Tones still to be heard to their end at `now` are the one sounding and those waiting.
     auto unfinished = std::count_if(unfinished_.begin(), unfinished_.end(),
                                     [now](const QueuedTone& queued) { return queued.HeardEnd() > now; });
     if (unfinished <= kWaitingCapacity) return now;

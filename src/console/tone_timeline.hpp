@@ -45,6 +45,9 @@ public:
     // moment the tone heard at `now` ends, or sooner where the tones waiting are too short to
     // cover the hold: the new tone must be handed over while the last one has still to start.
     PitInstant AdmissionTime(PitInstant now) const;
+    // When the queue has room as the user hears it: `now` while it has, otherwise the moment enough
+    // of the tones still to be heard have ended for a tone to be queued behind the rest.
+    PitInstant RoomHeardAt(PitInstant now) const;
     // Queues a tone at `now`, which must not be before AdmissionTime(now): it starts when the
     // last queued tone ends, or at `now` when that one has ended; a tone that continues the last
     // one takes its hold, the first of a stretch has none until SetHearing.
