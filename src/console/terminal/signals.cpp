@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,7 +18,8 @@
 namespace zelvoria {
 namespace {
 
-// Handlers may run on any thread (the audio output has its own), so the flags are atomics.
+// The watched signals are blocked on every thread and taken from a signalfd; the handlers stay
+// for a thread that unblocks them (a library's, say) and may run there, so the flags are atomics.
 static_assert(std::atomic<int>::is_always_lock_free);
 
 std::atomic<int> interruptSeen{0};
@@ -27,6 +29,7 @@ std::atomic<int> resumedSeen{0};
 std::atomic<int> resizedSeen{0};
 std::atomic<int> anySeen{0};
 int wakePipe[2] = {-1, -1};
+int blockedSignals = -1;  // the signalfd of the signals blocked on every thread
 
 // What a crash puts back. Written before `crashArmed` is set, read only after.
 termios crashModes{};
@@ -45,13 +48,35 @@ void Note(std::atomic<int>& flag, int value) {
     errno = savedErrno;
 }
 
-void OnSignal(int signal) {
+std::atomic<int>& FlagOf(int signal) {
     switch (signal) {
-    case SIGINT: Note(interruptSeen, 1); break;
-    case SIGTSTP: Note(suspendSeen, 1); break;
-    case SIGCONT: Note(resumedSeen, 1); break;
-    case SIGWINCH: Note(resizedSeen, 1); break;
-    default: Note(terminateSignal, signal); break;  // every other signal that ends the process
+    case SIGINT: return interruptSeen;
+    case SIGTSTP: return suspendSeen;
+    case SIGCONT: return resumedSeen;
+    case SIGWINCH: return resizedSeen;
+    default: return terminateSignal;  // every other signal that ends the process
+    }
+}
+
+int FlagValue(int signal) {
+    return &FlagOf(signal) == &terminateSignal ? signal : 1;
+}
+
+void OnSignal(int signal) { Note(FlagOf(signal), FlagValue(signal)); }
+
+// The blocked signals waiting on the signalfd, noted as a handler would note them (the descriptor
+// itself stays readable while any wait, so no byte is needed).
+void TakeBlocked() {
+    if (blockedSignals < 0) return;
+    signalfd_siginfo infos[8];
+    for (;;) {
+        const ssize_t got = read(blockedSignals, infos, sizeof infos);
+        if (got < static_cast<ssize_t>(sizeof infos[0])) break;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(got) / sizeof infos[0]; ++i) {
+            const int signal = static_cast<int>(infos[i].ssi_signo);
+            FlagOf(signal).store(FlagValue(signal), std::memory_order_relaxed);
+            anySeen.store(1, std::memory_order_release);
+        }
     }
 }
 
@@ -99,9 +124,23 @@ SignalWatch::SignalWatch(int fd, const termios& original) {
         }
         sigaction(signal, &action, &previous_[signal]);
     }
+
+    // Blocked here, before the program starts any thread, so that every thread it starts blocks
+    // them too and no signal is ever delivered asynchronously: each waits in the kernel until a
+    // wait of this thread reads it. Where no signalfd can be made, the handlers take them.
+    const sigset_t logicSignals = LogicThreadSignals();
+    blockedSignals = signalfd(-1, &logicSignals, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (blockedSignals >= 0) pthread_sigmask(SIG_BLOCK, &logicSignals, &maskBefore_);
 }
 
 SignalWatch::~SignalWatch() {
+    if (blockedSignals >= 0) {
+        // A signal that came as the run ended is dropped, as a noted one would be.
+        TakeBlocked();
+        close(blockedSignals);
+        blockedSignals = -1;
+        pthread_sigmask(SIG_SETMASK, &maskBefore_, nullptr);
+    }
     for (int signal : WatchedSignals()) sigaction(signal, &previous_[signal], nullptr);
     crashArmed.store(0, std::memory_order_release);
     close(wakePipe[0]);
@@ -111,12 +150,18 @@ SignalWatch::~SignalWatch() {
 
 int SignalWatch::WakeFd() const { return wakePipe[0]; }
 
-bool SignalWatch::Pending() const { return anySeen.load(std::memory_order_acquire) != 0; }
+int SignalWatch::BlockedFd() const { return blockedSignals; }
+
+bool SignalWatch::Pending() const {
+    TakeBlocked();
+    return anySeen.load(std::memory_order_acquire) != 0;
+}
 
 SignalEvents SignalWatch::Take() {
     // Empty the pipe before reading the flags: a signal coming in between leaves its byte, and
     // the next wait wakes for it.
     anySeen.store(0, std::memory_order_relaxed);
+    TakeBlocked();
     char buffer[64];
     while (read(wakePipe[0], buffer, sizeof buffer) > 0) {
     }

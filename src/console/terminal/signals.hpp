@@ -1,8 +1,11 @@
 #pragma once
-// The signals a terminal program lives with. Their handlers only note the signal and write a
-// byte to a pipe that every wait watches, so the program acts on them at its next poll, wait or
-// screen update, and a blocked wait wakes at once. Crashes are the exception: their handler puts
-// the terminal's modes back and resets the display there and then, and the crash goes on.
+// The signals a terminal program lives with. They are blocked on every thread and read from a
+// signalfd that every wait watches, so the program acts on them at its next poll, wait or screen
+// update, a blocked wait wakes at once, and none is lost to a thread that sleeps or ends (nor to a
+// sanitizer that defers handlers). Their handlers stay for a thread that unblocks them: they only
+// note the signal and write a byte to a pipe the waits watch too. Crashes are the exception: their
+// handler puts the terminal's modes back and resets the display there and then, and the crash
+// goes on.
 
 #include <csignal>
 #include <termios.h>
@@ -27,9 +30,12 @@ public:
     SignalWatch(const SignalWatch&) = delete;
     SignalWatch& operator=(const SignalWatch&) = delete;
 
-    // Readable whenever a signal has come since the last Take.
+    // Readable whenever a handler has noted a signal since the last Take.
     int WakeFd() const;
-    // Whether a signal has come since the last Take; cheap.
+    // Readable while a blocked signal waits to be taken; -1 where there is none (the handlers
+    // then take every signal).
+    int BlockedFd() const;
+    // Whether a signal has come since the last Take; one non-blocking read.
     bool Pending() const;
     // The signals come since the last Take.
     SignalEvents Take();
@@ -39,6 +45,7 @@ public:
 
 private:
     struct sigaction previous_[NSIG]{};
+    sigset_t maskBefore_{};
 };
 
 // While one lives, this thread's writes and mode changes on its terminal go through even when

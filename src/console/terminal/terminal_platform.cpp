@@ -86,8 +86,12 @@ void TerminalPlatform::Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& 
         if (const auto pending = decoder_.PendingDeadline()) wake = std::min(wake, *pending);
         // The sound output's descriptor goes last, after the timer's when there is one.
         const int soundFd = until == WaitFor::SoundOrDeadline ? soundFd_ : -1;
-        pollfd watched[4] = {{kInputFd, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}, {timerFd_, POLLIN, 0}, {-1, POLLIN, 0}};
-        nfds_t watchedCount = 2;
+        pollfd watched[5] = {{kInputFd, POLLIN, 0},
+                             {signals_.WakeFd(), POLLIN, 0},
+                             {signals_.BlockedFd(), POLLIN, 0},
+                             {timerFd_, POLLIN, 0},
+                             {-1, POLLIN, 0}};
+        nfds_t watchedCount = 3;
         timespec timeout{};
         const timespec* timeoutPointer = nullptr;
         if (wake != PitInstant::Never()) {
@@ -96,7 +100,7 @@ void TerminalPlatform::Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& 
             alarm.it_value.tv_sec = static_cast<time_t>(at / 1'000'000'000);
             alarm.it_value.tv_nsec = static_cast<long>(at % 1'000'000'000);
             if (timerFd_ >= 0 && timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &alarm, nullptr) == 0) {
-                watchedCount = 3;
+                watchedCount = 4;
             } else {
                 const std::int64_t ns = clock_.NanosecondsUntil(wake);
                 timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
@@ -105,13 +109,13 @@ void TerminalPlatform::Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& 
             }
         }
         if (soundFd >= 0) {
-            if (watchedCount == 2) watched[2] = {-1, 0, 0};
-            watched[3] = {soundFd, POLLIN, 0};
-            watchedCount = 4;
+            if (watchedCount == 3) watched[3] = {-1, 0, 0};
+            watched[4] = {soundFd, POLLIN, 0};
+            watchedCount = 5;
         }
         // EINTR and early wakes just go round again; re-arming the timer clears its expiry.
         ppoll(watched, watchedCount, timeoutPointer, nullptr);
-        if (soundFd >= 0 && (watched[3].revents & POLLIN) != 0) {
+        if (soundFd >= 0 && (watched[4].revents & POLLIN) != 0) {
             // Cleared before the console asks again, so a decision made from now on wakes the
             // next wait.
             std::uint64_t count = 0;
@@ -132,8 +136,8 @@ void TerminalPlatform::HoldWhileTooSmall() {
         // A break seen by the signal handling just before the loop must not wait here for
         // another signal or key.
         if (breakPending_) throw RunEnded{kBreakExitStatus};
-        pollfd watched[2] = {{kInputFd, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}};
-        ppoll(watched, 2, nullptr, nullptr);
+        pollfd watched[3] = {{kInputFd, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}, {signals_.BlockedFd(), POLLIN, 0}};
+        ppoll(watched, 3, nullptr, nullptr);
         DecodedInput dropped;
         ReadInput(dropped);
         HandleSignals();
