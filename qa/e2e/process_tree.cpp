@@ -89,4 +89,36 @@ char ProcessState(pid_t pid) {
     return entry ? entry->state : '?';
 }
 
+
+std::string DescribeThreads(pid_t pid) {
+    const std::string process = "/proc/" + std::to_string(pid);
+    std::ostringstream out;
+    std::string line;
+    std::ifstream shared(process + "/status");
+    while (std::getline(shared, line)) {
+        if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigIgn:", 0) == 0 || line.rfind("SigCgt:", 0) == 0) {
+            out << line << "\n";
+        }
+    }
+    DIR* dir = opendir((process + "/task").c_str());
+    if (dir == nullptr) return out.str();
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string task = process + "/task/" + entry->d_name;
+        std::ifstream wchan(task + "/wchan");
+        std::string sleepsIn;
+        std::getline(wchan, sleepsIn);
+        out << "thread " << entry->d_name << " in " << sleepsIn;
+        std::ifstream status(task + "/status");
+        while (std::getline(status, line)) {
+            if (line.rfind("State:", 0) == 0 || line.rfind("SigPnd:", 0) == 0 || line.rfind("SigBlk:", 0) == 0) {
+                out << "; " << line;
+            }
+        }
+        out << "\n";
+    }
+    closedir(dir);
+    return out.str();
+}
+
 }  // namespace zelvoria::e2e

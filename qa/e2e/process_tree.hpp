@@ -1,10 +1,12 @@
 #pragma once
-// The processes of a test, read from /proc: how much processor time the program has used, and,
-// under a shell, which process is the program and whether it is stopped.
+// The processes of a test, read from /proc: how much processor time the program has used,
+// under a shell, which process is the program and whether it is stopped, and, when a test fails,
+// where its threads sleep and what signals they hold.
 
 #include <sys/types.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace zelvoria::e2e {
@@ -18,5 +20,9 @@ long ProcessorTicks(pid_t pid);
 
 // The state letter of /proc/<pid>/stat ('R', 'S', 'T' for stopped...), or '?' once it is gone.
 char ProcessState(pid_t pid);
+
+// For a failure message: each thread of the process with its state, where it sleeps in the kernel,
+// and its pending and blocked signals, as /proc shows them.
+std::string DescribeThreads(pid_t pid);
 
 }  // namespace zelvoria::e2e

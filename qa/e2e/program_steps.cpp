@@ -1,5 +1,6 @@
 #include "program_steps.hpp"
 
+#include "process_tree.hpp"
 #include "shell_screens.hpp"
 
 namespace zelvoria::e2e {
@@ -28,7 +29,8 @@ testing::AssertionResult SettlesOnMenu(TerminalRun& run) {
 testing::AssertionResult EndsWith(TerminalRun& run, int shellStatus) {
     const auto exit = run.WaitForExit();
     if (!exit) {
-        return testing::AssertionFailure() << "still running; shown:\n" << run.Screen().Dump();
+        return testing::AssertionFailure() << "still running; shown:\n"
+                                           << run.Screen().Dump() << DescribeThreads(run.Session().Pid());
     }
     if (exit->ShellStatus() != shellStatus) {
         return testing::AssertionFailure()
