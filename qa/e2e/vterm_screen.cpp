@@ -13,9 +13,15 @@ Rgb ShownColour(const VTermScreen* screen, VTermColor colour) {
     return {colour.rgb.red, colour.rgb.green, colour.rgb.blue};
 }
 
+ColourGiven GivenColour(const VTermColor& colour, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return {};
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return {ColourGiven::Kind::Palette, colour.indexed.idx};
+    return {ColourGiven::Kind::Rgb};
+}
+
 }  // namespace
 
-VtermScreen::VtermScreen(int rows, int columns) : rows_(rows), columns_(columns) {
+VtermScreen::VtermScreen(int rows, int columns, EmulatorOptions options) : rows_(rows), columns_(columns) {
     terminal_ = vterm_new(rows, columns);
     if (terminal_ == nullptr) throw std::runtime_error("vterm_new failed");
     vterm_set_utf8(terminal_, 1);
@@ -35,7 +41,7 @@ VtermScreen::VtermScreen(int rows, int columns) : rows_(rows), columns_(columns)
         return table;
     }();
     vterm_screen_set_callbacks(screen_, &callbacks, this);
-    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_enable_altscreen(screen_, options.alternateScreen ? 1 : 0);
     vterm_screen_reset(screen_, 1);
 }
 
@@ -72,7 +78,12 @@ ScreenCell VtermScreen::CellAt(int row, int column) const {
     shown.glyph = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
     shown.foreground = ShownColour(screen_, cell.fg);
     shown.background = ShownColour(screen_, cell.bg);
-    if (cell.attrs.reverse) std::swap(shown.foreground, shown.background);
+    shown.foregroundGiven = GivenColour(cell.fg, true);
+    shown.backgroundGiven = GivenColour(cell.bg, false);
+    if (cell.attrs.reverse) {
+        std::swap(shown.foreground, shown.background);
+        std::swap(shown.foregroundGiven, shown.backgroundGiven);
+    }
     shown.blink = cell.attrs.blink != 0;
     shown.bold = cell.attrs.bold != 0;
     shown.defaultColours = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) &&
@@ -109,6 +120,24 @@ bool VtermScreen::PenIsDefault() const {
         if (value.number != 0) return false;
     }
     return true;
+}
+
+int VtermScreen::CursorRow() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
+    return position.row + 1;
+}
+
+int VtermScreen::CursorColumn() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
+    return position.col + 1;
+}
+
+Rgb VtermScreen::PaletteColour(int index) const {
+    VTermColor colour{};
+    vterm_state_get_palette_color(vterm_obtain_state(terminal_), index, &colour);
+    return ShownColour(screen_, colour);
 }
 
 void VtermScreen::TypeCharacter(char32_t character, VTermModifier modifiers) {

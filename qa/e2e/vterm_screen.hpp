@@ -16,19 +16,36 @@ struct VTermScreen;
 
 namespace zelvoria::e2e {
 
+// How the program gave a colour: not at all (the terminal's own), as an entry of the terminal's
+// palette (0 to 7 the ANSI colours, 8 to 15 their bright forms, 16 to 255 xterm's cube and greys),
+// or as its red, green and blue.
+struct ColourGiven {
+    enum class Kind { Default, Palette, Rgb };
+    Kind kind = Kind::Default;
+    int paletteIndex = -1;  // for Kind::Palette
+};
+
 struct ScreenCell {
     char32_t glyph = U' ';  // a never-written cell reads as a space
     Rgb foreground;         // as shown: reverse video already applied
     Rgb background;
+    ColourGiven foregroundGiven;  // likewise
+    ColourGiven backgroundGiven;
     bool blink = false;
     bool bold = false;
     // In the terminal's own colours: neither colour set by the program, no reverse video.
     bool defaultColours = true;
 };
 
+struct EmulatorOptions {
+    // Off: the emulator ignores the program's switches to and from the alternate screen, as GNU
+    // screen does unless told otherwise, and everything is drawn on the one screen.
+    bool alternateScreen = true;
+};
+
 class VtermScreen {
 public:
-    VtermScreen(int rows, int columns);
+    VtermScreen(int rows, int columns, EmulatorOptions options = {});
     ~VtermScreen();
     VtermScreen(const VtermScreen&) = delete;
     VtermScreen& operator=(const VtermScreen&) = delete;
@@ -52,6 +69,11 @@ public:
     bool AlternateScreen() const { return alternateScreen_; }
     // True when text written now would come out in the terminal's default colours, plain.
     bool PenIsDefault() const;
+    // Where the cursor is, hidden or not; rows and columns from 1.
+    int CursorRow() const;
+    int CursorColumn() const;
+    // Palette entry `index` as this emulator shows it.
+    Rgb PaletteColour(int index) const;
 
     // Key presses, encoded as this terminal encodes them in the modes the program set.
     void TypeCharacter(char32_t character, VTermModifier modifiers = VTERM_MOD_NONE);
