@@ -13,6 +13,29 @@ Rgb ShownColour(const VTermScreen* screen, VTermColor colour) {
     return {colour.rgb.red, colour.rgb.green, colour.rgb.blue};
 }
 
+// Where an escape sequence that `bytes` ends inside begins, or npos when it ends outside one.
+std::size_t UnfinishedSequenceStart(std::string_view bytes) {
+    const std::size_t escape = bytes.rfind('\x1b');
+    if (escape == std::string_view::npos) return escape;
+    if (escape + 1 == bytes.size()) return escape;
+    if (bytes[escape + 1] != '[') return std::string_view::npos;
+    for (std::size_t index = escape + 2; index < bytes.size(); ++index) {
+        const auto byte = static_cast<unsigned char>(bytes[index]);
+        if (byte < 0x20 || byte > 0x3F) return std::string_view::npos;  // its final byte, or not a sequence
+    }
+    return escape;
+}
+
+// "38:2::R:G:B" (and 48, the background) as "38:2:R:G:B", the form libvterm 0.1 reads.
+std::string WithoutColourSpaces(std::string bytes) {
+    for (const std::string_view form : {"38:2::", "48:2::"}) {
+        for (std::size_t at = bytes.find(form); at != std::string::npos; at = bytes.find(form, at)) {
+            bytes.erase(at + form.size() - 1, 1);
+        }
+    }
+    return bytes;
+}
+
 ColourGiven GivenColour(const VTermColor& colour, bool foreground) {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return {};
     if (VTERM_COLOR_IS_INDEXED(&colour)) return {ColourGiven::Kind::Palette, colour.indexed.idx};
@@ -60,8 +83,13 @@ void VtermScreen::SetTerminalOutput(std::function<void(std::string_view)> sink) 
 }
 
 void VtermScreen::Feed(std::string_view bytes) {
-    if (bytes.empty()) return;
-    vterm_input_write(terminal_, bytes.data(), bytes.size());
+    std::string arrived = unfinished_ + std::string(bytes);
+    const std::size_t cut = UnfinishedSequenceStart(arrived);
+    unfinished_ = cut == std::string::npos ? std::string() : arrived.substr(cut);
+    if (cut != std::string::npos) arrived.resize(cut);
+    if (arrived.empty()) return;
+    const std::string readable = WithoutColourSpaces(std::move(arrived));
+    vterm_input_write(terminal_, readable.data(), readable.size());
     vterm_screen_flush_damage(screen_);
 }
 

@@ -53,6 +53,9 @@ public:
     // Where the emulator's own output goes: key presses and answers to terminal queries.
     void SetTerminalOutput(std::function<void(std::string_view)> sink);
 
+    // The program's output as it arrives. libvterm 0.1 misreads the colour-space field that
+    // ncurses' direct-colour descriptions write (the empty one in "38:2::R:G:B"), so it is taken
+    // out on the way in; an escape sequence cut off at the end of `bytes` waits for its rest.
     void Feed(std::string_view bytes);
     void Resize(int rows, int columns);
 
@@ -90,6 +93,7 @@ private:
     bool cursorVisible_ = true;
     bool alternateScreen_ = false;
     std::function<void(std::string_view)> output_;
+    std::string unfinished_;  // the start of an escape sequence whose rest has not come yet
 };
 
 using qa::DecodeUtf8;
