@@ -2,6 +2,8 @@
 # Installs from Debian what Zelvoria needs on a fresh Debian 12 machine.
 #   install-deps.sh run    what building and running the program needs
 #   install-deps.sh test   that and everything the tests, sanitizers, benchmarks and fuzzers need
+#   install-deps.sh screenshots   what building and running need, and what scripts/screenshots.sh
+#                                  needs to make the README's pictures
 # Packages already present are left alone; when nothing is missing it returns at once.
 set -euo pipefail
 
@@ -23,12 +25,18 @@ test_packages=(
     clang libclang-rt-14-dev             # fuzzing with libFuzzer
     groff-base                           # the manual pages' formatting check
 )
+screenshot_packages=(
+    xvfb xterm xdotool imagemagick       # xterm on a virtual X server, keys typed, windows captured
+    fonts-dejavu-core                    # the font of the pictures
+    ncurses-term                         # the xterm-direct description
+)
 
 case "$mode" in
     run) packages=("${run_packages[@]}") ;;
     test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    screenshots) packages=("${run_packages[@]}" "${screenshot_packages[@]}") ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|test|screenshots" >&2
         exit 2
         ;;
 esac

@@ -1,5 +1,6 @@
-// Sequences a terminal sends for keys the decoder has no name for: each still answers a wait for
-// any key, while reports that are no key press leave the wait alone. In a real terminal.
+// Sequences a terminal sends for keys: each answers a wait for any key once, even where the
+// decoder has no name for it, while reports that are no key press leave the wait alone. In a real
+// terminal.
 
 #include <gtest/gtest.h>
 
@@ -76,18 +77,34 @@ const Sequence kReports[] = {
 INSTANTIATE_TEST_SUITE_P(Reports, LeavesTheNotice, testing::ValuesIn(kReports), CaseName());
 
 // The vision instructions give way to the chart on one key, and the chart to the menu on the
-// next: an Enter sent as CR LF must be one key, or the chart would be skipped.
-TEST(EnterAsCarriageReturnAndLineFeed, IsOneKey) {
+// next: what one press sends must be one key, or the chart would be skipped (or never come).
+class OneKeyPress : public testing::TestWithParam<Sequence> {};
+
+TEST_P(OneKeyPress, GivesTheChartAndNoMore) {
     TerminalRun run;
     ASSERT_TRUE(ReachMenu(run));
     run.Type("3");
     ASSERT_TRUE(run.WaitForScreen(VisionInstructionsScreen()));
-    run.SendBytes("\r\n");
+    run.SendBytes(GetParam().bytes);
     EXPECT_TRUE(SettlesOn(run, VisionChartScreen()));
     run.Type(" ");
     EXPECT_TRUE(SettlesOnMenu(run));
     EXPECT_TRUE(QuitFromMenu(run));
 }
+
+// rxvt sends Alt as an ESC before the key's own sequence; st's Ctrl+Delete is the start of a
+// mouse report, told from one by the silence after it.
+const Sequence kOneKeyPresses[] = {
+    {"CarriageReturnAndLineFeed", "\r\n"},
+    {"UrxvtAltLeft", "\x1b\x1b[D"},
+    {"UrxvtAltF2", "\x1b\x1b[12~"},
+    {"UrxvtShiftF12", "\x1b[24$"},
+    {"UrxvtShiftHome", "\x1b[7$"},
+    {"UrxvtShiftDelete", "\x1b[3$"},
+    {"StCtrlDelete", "\x1b[M"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, OneKeyPress, testing::ValuesIn(kOneKeyPresses), CaseName());
 
 }  // namespace
 }  // namespace zelvoria::e2e

@@ -73,6 +73,22 @@ testing::AssertionResult StartSweep(TerminalRun& run, int glyphs) {
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult ReachEyeChartInAnyColours(TerminalRun& run) {
+    if (!run.WaitUntil([&] { return run.Screen().RowText(7).find("IMPORTANTE") != std::string::npos; })) {
+        return testing::AssertionFailure() << "no notice:\n" << run.Screen().Dump();
+    }
+    run.Type(" ");
+    if (!run.WaitForQuiet()) return testing::AssertionFailure() << "the menu never settles";
+    run.Type("3");
+    if (!run.WaitForQuiet()) return testing::AssertionFailure() << "the instructions never settle";
+    run.Type(" ");
+    if (!run.WaitUntil([&] { return !run.Screen().CellAt(1, 1).defaultColours; })) {
+        return testing::AssertionFailure() << "no chart:\n" << run.Screen().Dump();
+    }
+    if (!run.WaitForQuiet()) return testing::AssertionFailure() << "the chart never settles";
+    return testing::AssertionSuccess();
+}
+
 testing::AssertionResult StartReflexRun(TerminalRun& run) {
     run.Type("1");
     if (auto shown = run.WaitForScreen(ReflexInstructionsScreen()); !shown) {

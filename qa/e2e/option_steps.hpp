@@ -31,6 +31,11 @@ testing::AssertionResult SettlesOn(TerminalRun& run, const ExpectedScreen& expec
 // at least `glyphs` bar glyphs on the screen.
 testing::AssertionResult StartSweep(TerminalRun& run, int glyphs);
 
+// From the start, in whatever colours the terminal shows them: the notice (told by its text), a
+// key, the menu, "3", the instructions, a key, and the eye chart (told by the colour it gives
+// every cell).
+testing::AssertionResult ReachEyeChartInAnyColours(TerminalRun& run);
+
 // From the menu: "1", its instructions, a key, the start prompt, a key, and "¿ PREPARADO ?" shown
 // for the pause before the first trial.
 testing::AssertionResult StartReflexRun(TerminalRun& run);

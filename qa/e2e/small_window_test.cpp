@@ -116,6 +116,38 @@ TEST(WindowTooSmall, InTheSweepTheBarWaitsAndAKeyTypedMeanwhileIsDropped) {
     EXPECT_TRUE(QuitFromMenu(run));
 }
 
+// The hidden cursor at the top left, where the program parks it after every screen it shows.
+testing::AssertionResult CursorParked(const VtermScreen& screen) {
+    if (screen.CursorVisible()) return testing::AssertionFailure() << "the cursor is shown";
+    if (screen.CursorRow() == 1 && screen.CursorColumn() == 1) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the cursor is at " << screen.CursorRow() << "," << screen.CursorColumn();
+}
+
+// A terminal that follows the cursor when its window shrinks (xterm, st) pushes the lines above
+// it out of the window: with the cursor parked at the top left it has none to push. The chart's
+// text ends low on the screen, at row 24.
+TEST(WindowTooSmall, TheHiddenCursorStaysParkedAtTheTopLeftThroughAResize) {
+    TerminalRun run;
+    ASSERT_TRUE(ReachMenu(run));
+    EXPECT_TRUE(CursorParked(run.Screen()));
+    run.Type("3");
+    ASSERT_TRUE(SettlesOn(run, VisionInstructionsScreen()));
+    run.Type(" ");
+    ASSERT_TRUE(SettlesOn(run, VisionChartScreen()));
+    EXPECT_TRUE(CursorParked(run.Screen()));
+    run.Resize(24, 80);
+    ASSERT_TRUE(run.WaitUntil([&] { return AsksForALargerWindow(run.Screen()); })) << run.Screen().Dump();
+    ASSERT_TRUE(run.WaitForQuiet());
+    EXPECT_TRUE(CursorParked(run.Screen())) << "with the request for a larger window";
+    run.Resize(25, 80);
+    ASSERT_TRUE(SettlesOn(run, VisionChartScreen()));
+    EXPECT_TRUE(CursorParked(run.Screen())) << "with the chart back";
+    run.Type(" ");
+    EXPECT_TRUE(SettlesOnMenu(run));
+    EXPECT_TRUE(CursorParked(run.Screen()));
+    EXPECT_TRUE(QuitFromMenu(run));
+}
+
 // Ways to end the run while it holds: each still ends it at once.
 struct Ending {
     const char* name;

@@ -23,8 +23,8 @@ milliseconds Left(Clock::time_point end) {
 std::string_view ProgramPath() { return ZELVORIA_E2E_PROGRAM; }
 std::string_view MakerNotice() { return kMakerNotice; }
 
-TerminalRun::TerminalRun(LaunchOptions options)
-    : session_(WithProgram(options)), screen_(options.rows, options.columns) {
+TerminalRun::TerminalRun(LaunchOptions options, EmulatorOptions emulator)
+    : session_(WithProgram(options)), screen_(options.rows, options.columns, emulator) {
     screen_.SetTerminalOutput([this](std::string_view bytes) { session_.Write(bytes); });
 }
 

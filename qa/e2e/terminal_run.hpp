@@ -26,7 +26,7 @@ class TerminalRun {
 public:
     // Starts the program in a window of options.rows by options.columns; an empty
     // options.program means the built zelvoria.
-    explicit TerminalRun(LaunchOptions options = {});
+    explicit TerminalRun(LaunchOptions options = {}, EmulatorOptions emulator = {});
 
     PtySession& Session() { return session_; }
     VtermScreen& Screen() { return screen_; }

@@ -1,5 +1,5 @@
 // Terminals with fewer abilities than an xterm, in a real terminal: what the program leaves on
-// the screen when it ends.
+// the screen when it ends or is suspended.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,9 @@
 #include <tuple>
 
 #include "option_steps.hpp"
+#include "process_tree.hpp"
 #include "program_steps.hpp"
+#include "shell_screens.hpp"
 
 namespace zelvoria::e2e {
 namespace {
@@ -45,14 +47,7 @@ TEST_P(WithoutAlternateScreen, TheEndLeavesTheScreenCleared) {
     options.environment = {{"TERM", term}};
     options.stderrIsPipe = true;  // where a machine without sound hears of it, after the end
     TerminalRun run(options);
-    ASSERT_TRUE(run.WaitUntil([&] { return run.Screen().RowText(7).find("IMPORTANTE") != std::string::npos; }))
-        << run.Screen().Dump();
-    run.Type(" ");
-    ASSERT_TRUE(run.WaitForQuiet());  // the menu
-    run.Type("3");
-    ASSERT_TRUE(run.WaitForQuiet());
-    run.Type(" ");
-    ASSERT_TRUE(run.WaitUntil([&] { return !run.Screen().CellAt(1, 1).defaultColours; })) << "no chart";
+    ASSERT_TRUE(ReachEyeChartInAnyColours(run));
     way.end(run);
     const auto exit = run.WaitForExit();
     ASSERT_TRUE(exit) << "still running";
@@ -78,6 +73,61 @@ INSTANTIATE_TEST_SUITE_P(Terminals, WithoutAlternateScreen,
                          [](const auto& test) {
                              return std::string(std::get<0>(test.param)) + std::get<1>(test.param).name;
                          });
+
+// GNU screen ignores the alternate screen unless told otherwise (`altscreen on`): a description
+// with one (TERM=xterm-256color here) is no promise that the shell's screen comes back.
+class IgnoringTheAlternateScreen : public testing::TestWithParam<Way> {};
+
+TEST_P(IgnoringTheAlternateScreen, TheEndLeavesTheScreenCleared) {
+    LaunchOptions options;
+    options.stderrIsPipe = true;  // where a machine without sound hears of it, after the end
+    TerminalRun run(options, {.alternateScreen = false});
+    ASSERT_TRUE(ReachEyeChartInAnyColours(run));
+    GetParam().end(run);
+    const auto exit = run.WaitForExit();
+    ASSERT_TRUE(exit) << "still running";
+    EXPECT_EQ(exit->ShellStatus(), GetParam().shellStatus) << exit->Describe();
+    EXPECT_TRUE(ClearedInDefaultColours(run.Screen()));
+    EXPECT_TRUE(run.TerminalGivenBack());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, IgnoringTheAlternateScreen, testing::ValuesIn(kWays), CaseName());
+
+// Blank and in the terminal's own colours but for the job-control shell's report of the stop.
+testing::AssertionResult ClearedButForTheShellsReport(const VtermScreen& screen) {
+    for (int row = 1; row <= screen.Rows(); ++row) {
+        if (screen.RowText(row).find("Stopped") != std::string::npos) continue;
+        for (int column = 1; column <= screen.Columns(); ++column) {
+            const ScreenCell cell = screen.CellAt(row, column);
+            if (cell.glyph != U' ' || !cell.defaultColours) {
+                return testing::AssertionFailure() << "cell " << row << "," << column << " left:\n" << screen.Dump();
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// Ctrl+Z needs a job-control shell around the program, as a user has.
+TEST(IgnoringTheAlternateScreen, CtrlZLeavesTheScreenClearedAndResumingRepaints) {
+    LaunchOptions options;
+    options.program = "/bin/bash";
+    options.arguments = {"-c", "set -m; \"$0\"; read line; fg", std::string(ProgramPath())};
+    TerminalRun run(options, {.alternateScreen = false});
+    ASSERT_TRUE(ReachMenu(run));
+    const auto program = FindDescendant(run.Session().Pid(), "zelvoria");
+    ASSERT_TRUE(program) << "no program under the shell";
+    run.Screen().TypeCharacter(U'z', VTERM_MOD_CTRL);
+    ASSERT_TRUE(run.WaitUntil([&] { return ProcessState(*program) == 'T' && run.TerminalGivenBack(); }))
+        << "not suspended (state " << ProcessState(*program) << "):\n" << run.Screen().Dump();
+    // The shell writes its report after the stop: wait for it, so that nothing is still coming.
+    ASSERT_TRUE(run.WaitUntil([&] { return run.Screen().Dump().find("Stopped") != std::string::npos; }))
+        << run.Screen().Dump();
+    EXPECT_TRUE(ClearedButForTheShellsReport(run.Screen()));
+    run.Type("\r");
+    ASSERT_TRUE(run.WaitForScreen(MenuScreen(MakerNotice())));
+    EXPECT_TRUE(QuitFromMenu(run));
+    EXPECT_TRUE(ClearedInDefaultColours(run.Screen()));
+}
 
 }  // namespace
 }  // namespace zelvoria::e2e

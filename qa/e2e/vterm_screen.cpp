@@ -13,9 +13,38 @@ Rgb ShownColour(const VTermScreen* screen, VTermColor colour) {
     return {colour.rgb.red, colour.rgb.green, colour.rgb.blue};
 }
 
+// Where an escape sequence that `bytes` ends inside begins, or npos when it ends outside one.
+std::size_t UnfinishedSequenceStart(std::string_view bytes) {
+    const std::size_t escape = bytes.rfind('\x1b');
+    if (escape == std::string_view::npos) return escape;
+    if (escape + 1 == bytes.size()) return escape;
+    if (bytes[escape + 1] != '[') return std::string_view::npos;
+    for (std::size_t index = escape + 2; index < bytes.size(); ++index) {
+        const auto byte = static_cast<unsigned char>(bytes[index]);
+        if (byte < 0x20 || byte > 0x3F) return std::string_view::npos;  // its final byte, or not a sequence
+    }
+    return escape;
+}
+
+// "38:2::R:G:B" (and 48, the background) as "38:2:R:G:B", the form libvterm 0.1 reads.
+std::string WithoutColourSpaces(std::string bytes) {
+    for (const std::string_view form : {"38:2::", "48:2::"}) {
+        for (std::size_t at = bytes.find(form); at != std::string::npos; at = bytes.find(form, at)) {
+            bytes.erase(at + form.size() - 1, 1);
+        }
+    }
+    return bytes;
+}
+
+ColourGiven GivenColour(const VTermColor& colour, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return {};
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return {ColourGiven::Kind::Palette, colour.indexed.idx};
+    return {ColourGiven::Kind::Rgb};
+}
+
 }  // namespace
 
-VtermScreen::VtermScreen(int rows, int columns) : rows_(rows), columns_(columns) {
+VtermScreen::VtermScreen(int rows, int columns, EmulatorOptions options) : rows_(rows), columns_(columns) {
     terminal_ = vterm_new(rows, columns);
     if (terminal_ == nullptr) throw std::runtime_error("vterm_new failed");
     vterm_set_utf8(terminal_, 1);
@@ -35,7 +64,7 @@ VtermScreen::VtermScreen(int rows, int columns) : rows_(rows), columns_(columns)
         return table;
     }();
     vterm_screen_set_callbacks(screen_, &callbacks, this);
-    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_enable_altscreen(screen_, options.alternateScreen ? 1 : 0);
     vterm_screen_reset(screen_, 1);
 }
 
@@ -54,8 +83,13 @@ void VtermScreen::SetTerminalOutput(std::function<void(std::string_view)> sink) 
 }
 
 void VtermScreen::Feed(std::string_view bytes) {
-    if (bytes.empty()) return;
-    vterm_input_write(terminal_, bytes.data(), bytes.size());
+    std::string arrived = unfinished_ + std::string(bytes);
+    const std::size_t cut = UnfinishedSequenceStart(arrived);
+    unfinished_ = cut == std::string::npos ? std::string() : arrived.substr(cut);
+    if (cut != std::string::npos) arrived.resize(cut);
+    if (arrived.empty()) return;
+    const std::string readable = WithoutColourSpaces(std::move(arrived));
+    vterm_input_write(terminal_, readable.data(), readable.size());
     vterm_screen_flush_damage(screen_);
 }
 
@@ -72,7 +106,12 @@ ScreenCell VtermScreen::CellAt(int row, int column) const {
     shown.glyph = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
     shown.foreground = ShownColour(screen_, cell.fg);
     shown.background = ShownColour(screen_, cell.bg);
-    if (cell.attrs.reverse) std::swap(shown.foreground, shown.background);
+    shown.foregroundGiven = GivenColour(cell.fg, true);
+    shown.backgroundGiven = GivenColour(cell.bg, false);
+    if (cell.attrs.reverse) {
+        std::swap(shown.foreground, shown.background);
+        std::swap(shown.foregroundGiven, shown.backgroundGiven);
+    }
     shown.blink = cell.attrs.blink != 0;
     shown.bold = cell.attrs.bold != 0;
     shown.defaultColours = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) &&
@@ -109,6 +148,24 @@ bool VtermScreen::PenIsDefault() const {
         if (value.number != 0) return false;
     }
     return true;
+}
+
+int VtermScreen::CursorRow() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
+    return position.row + 1;
+}
+
+int VtermScreen::CursorColumn() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
+    return position.col + 1;
+}
+
+Rgb VtermScreen::PaletteColour(int index) const {
+    VTermColor colour{};
+    vterm_state_get_palette_color(vterm_obtain_state(terminal_), index, &colour);
+    return ShownColour(screen_, colour);
 }
 
 void VtermScreen::TypeCharacter(char32_t character, VTermModifier modifiers) {

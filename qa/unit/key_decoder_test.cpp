@@ -154,8 +154,128 @@ TEST(KeyDecoder, AltKeys) {
         {{{kEsc + "P"}}, {X(25)}},  // likewise Alt+Shift+P and DCS
         {{{kEsc + "," + kEsc + "\xc3\xb1"}}, {K(','), K(164)}},  // no Alt code: the key itself
         {{{kEsc + kEsc}}, {K(27), K(27)}},
-        {{{kEsc + kEsc + "[A"}}, {K(27), X(72)}},
         {{{kEsc + "\t"}}, {K(27), K(9)}},
+    });
+}
+
+// What one key press sends on a given terminal, and the key text it must give.
+struct TerminalKey {
+    const char* key;  // the terminal and the keys held, for failure messages
+    std::string bytes;
+    std::vector<KeyText> keys;
+};
+
+// Each press arrives whole in one read, then nothing more: what it gives must not wait for, or
+// take, anything after it. A key typed after it is a key of its own.
+void ExpectKeys(const std::vector<TerminalKey>& cases) {
+    for (const TerminalKey& c : cases) {
+        EXPECT_EQ(Decode({{c.bytes}}).keys, c.keys) << c.key << ": " << Printable({{c.bytes}});
+        std::vector<KeyText> thenA = c.keys;
+        thenA.push_back(K('a'));
+        EXPECT_EQ(Decode({{c.bytes, 0}, {"a", 40}}).keys, thenA) << c.key << ", then a";
+    }
+}
+
+// rxvt sends Alt with a key whose code is a sequence as ESC before that sequence: one key, the
+// Alt form the PC gives it, or the key itself where the PC has none.
+TEST(KeyDecoder, AnEscBeforeAWholeSequenceIsAltWithThatKey) {
+    const KeyText unknown = X(KeyDecoder::kUnknownKeyScanCode);
+    ExpectKeys({
+        {"urxvt Alt+Up", kEsc + kEsc + "[A", {X(152)}},
+        {"urxvt Alt+Down", kEsc + kEsc + "[B", {X(160)}},
+        {"urxvt Alt+Right", kEsc + kEsc + "[C", {X(157)}},
+        {"urxvt Alt+Left", kEsc + kEsc + "[D", {X(155)}},
+        {"urxvt Alt+Home", kEsc + kEsc + "[7~", {X(151)}},
+        {"urxvt Alt+End", kEsc + kEsc + "[8~", {X(159)}},
+        {"urxvt Alt+Insert", kEsc + kEsc + "[2~", {X(162)}},
+        {"urxvt Alt+Delete", kEsc + kEsc + "[3~", {X(163)}},
+        {"urxvt Alt+PgUp", kEsc + kEsc + "[5~", {X(153)}},
+        {"urxvt Alt+PgDn", kEsc + kEsc + "[6~", {X(161)}},
+        {"urxvt Alt+F1", kEsc + kEsc + "[11~", {X(104)}},
+        {"urxvt Alt+F2", kEsc + kEsc + "[12~", {X(105)}},
+        {"urxvt Alt+F10", kEsc + kEsc + "[21~", {X(113)}},
+        {"urxvt Alt+F11", kEsc + kEsc + "[23~", {X(139)}},
+        {"urxvt Alt+F12", kEsc + kEsc + "[24~", {X(140)}},
+        {"urxvt Alt+Shift+Left", kEsc + kEsc + "[d", {X(155)}},
+        {"urxvt Alt+Ctrl+Left", kEsc + kEsc + "Od", {X(115)}},  // the Ctrl form wins, as in xterm's
+        {"urxvt Alt+Shift+Home", kEsc + kEsc + "[7$", {X(151)}},
+        {"urxvt Alt+Shift+F12", kEsc + kEsc + "[24$", {X(140)}},
+        {"urxvt Alt+Ctrl+PgUp", kEsc + kEsc + "[5^", {X(132)}},
+        {"urxvt Alt+Ctrl+Shift+Delete", kEsc + kEsc + "[3@", {X(147)}},
+        {"urxvt Alt+keypad Enter", kEsc + kEsc + "OM", {X(28)}},  // as Alt+Enter
+        {"urxvt Alt+Shift+Tab", kEsc + kEsc + "[Z", {X(15)}},     // the PC has no Alt form
+        {"urxvt Alt+keypad 5", kEsc + kEsc + "[E", {X(76)}},
+        {"urxvt Alt+Shift+F3", kEsc + kEsc + "[25~", {unknown}},
+        {"xterm (meta sends escape) Alt+Ctrl+Left", kEsc + kEsc + "[1;5D", {X(115)}},
+        {"xterm (meta sends escape) Alt+F1", kEsc + kEsc + "OP", {X(104)}},
+        {"xterm Alt+Left", kEsc + "[1;3D", {X(155)}},
+        {"xterm Alt+F2", kEsc + "[1;3Q", {X(105)}},
+        {"xterm Alt+Ctrl+Delete", kEsc + "[3;7~", {X(147)}},
+        {"st Alt+Left", kEsc + "[1;3D", {X(155)}},
+        {"Linux console Alt+F2", kEsc + kEsc + "[[B", {X(105)}},
+    });
+}
+
+// An ESC that no whole sequence follows is still the Esc key, and what follows it is read as it
+// would be without it.
+TEST(KeyDecoder, AnEscBeforeAnythingElseIsTheEscKey) {
+    ExpectDecodes({
+        {{{kEsc + kEsc}}, {K(27), K(27)}},  // xterm's Alt+Esc, or Esc twice
+        {{{kEsc + kEsc + kEsc + "[A"}}, {K(27), X(152)}},
+        {{{kEsc + kEsc + "a"}}, {K(27), X(30)}},
+        {{{kEsc + kEsc + "\t"}}, {K(27), K(27), K(9)}},
+        {{{kEsc + kEsc + "]", 0}, {"x", 30}}, {K(27), X(27), K('x')}},
+        {{{kEsc + kEsc + "[", 0}}, {K(27), X(26)}},                    // Esc, then Alt+[
+        {{{kEsc + kEsc + "O", 0}}, {K(27), X(24)}},                    // Esc, then Alt+Shift+O
+        {{{kEsc + kEsc + "[1;", 0}}, {K(27)}},                         // an unfinished sequence
+        {{{kEsc + kEsc + "[1\r"}}, {K(27), K(13)}},                    // a broken one
+        {{{kEsc + kEsc + "[I"}}, {K(27)}},                             // a focus report
+        {{{kEsc + kEsc + "[<0;10;5M"}}, {K(27)}},                      // an SGR mouse report
+        {{{kEsc + kEsc + "[M!!!" + "x"}}, {K(27), K('x')}},            // an X10 mouse report
+        {{{kEsc + kEsc + "[200~ab" + kEsc + "[201~"}}, {K(27), K('a'), K('b')}},  // a paste
+        {{{kEsc, 0}, {kEsc + "[D", 10}}, {X(155)}},                    // the rest soon after
+        {{{kEsc, 0}, {kEsc + "[D", 30}}, {K(27), X(75)}},              // Esc, then Left
+        {{{kEsc + kEsc, 0}, {"[D", 30}}, {K(27), K(27), K('['), K('D')}},
+    });
+}
+
+// rxvt marks Shift on editing and function keys with a final '$', Ctrl with '^' and both with
+// '@'; st sends Ctrl+Delete as the start of a mouse report. Each is a key, with nothing waiting
+// after it.
+TEST(KeyDecoder, RxvtModifiedKeysAndStCtrlDeleteAreKeys) {
+    const KeyText unknown = X(KeyDecoder::kUnknownKeyScanCode);
+    ExpectKeys({
+        {"urxvt Shift+Home", kEsc + "[7$", {X(71)}},  // the PC has no Shift forms of these
+        {"urxvt Shift+End", kEsc + "[8$", {X(79)}},
+        {"urxvt Shift+Insert", kEsc + "[2$", {X(82)}},
+        {"urxvt Shift+Delete", kEsc + "[3$", {X(83)}},
+        {"urxvt Shift+PgUp", kEsc + "[5$", {X(73)}},
+        {"urxvt Shift+PgDn", kEsc + "[6$", {X(81)}},
+        {"urxvt Shift+F11", kEsc + "[23$", {X(135)}},
+        {"urxvt Shift+F12", kEsc + "[24$", {X(136)}},
+        {"urxvt Shift+F13", kEsc + "[25$", {unknown}},
+        {"urxvt Ctrl+Home", kEsc + "[7^", {X(119)}},
+        {"urxvt Ctrl+End", kEsc + "[8^", {X(117)}},
+        {"urxvt Ctrl+Insert", kEsc + "[2^", {X(146)}},
+        {"urxvt Ctrl+Delete", kEsc + "[3^", {X(147)}},
+        {"urxvt Ctrl+PgUp", kEsc + "[5^", {X(132)}},
+        {"urxvt Ctrl+PgDn", kEsc + "[6^", {X(118)}},
+        {"urxvt Ctrl+F1", kEsc + "[11^", {X(94)}},
+        {"urxvt Ctrl+F10", kEsc + "[21^", {X(103)}},
+        {"urxvt Ctrl+F12", kEsc + "[24^", {X(138)}},
+        {"urxvt Ctrl+Shift+F3", kEsc + "[25^", {unknown}},
+        {"urxvt Ctrl+Shift+Home", kEsc + "[7@", {X(119)}},
+        {"urxvt Ctrl+Shift+F12", kEsc + "[24@", {X(138)}},
+        {"st Ctrl+Delete", kEsc + "[M", {X(147)}},
+        {"st Alt+Ctrl+Delete", kEsc + kEsc + "[M", {X(147)}},
+        {"st Shift+Delete", kEsc + "[2K", {unknown}},
+    });
+    ExpectDecodes({
+        {{{kEsc + "[M", 0}, {kEsc + "[M", 30}}, {X(147), X(147)}},  // held down
+        {{{kEsc + "[M", 0}, {"!", 10}, {"!!", 20}}, {}},            // a mouse report in pieces
+        {{{kEsc + "[M!", 0}, {"!", 30}}, {K('!')}},                 // one cut short is dropped
+        {{{kEsc + "[24$" + kEsc + "[7$" + kEsc + "[3$"}}, {X(136), X(71), X(83)}},
+        {{{kEsc + "[4;2$y"}}, {}},  // a mode report, which has its parameters before the '$'
     });
 }
 

@@ -112,49 +112,59 @@ std::optional<std::vector<int>> ParseParameters(std::string_view text) {
     return parameters;
 }
 
-std::optional<KeyText> CsiKey(std::string_view parameterText, std::uint8_t final) {
+// `modifiers` with Alt added when `alt`: the sequence came after an ESC of its own.
+Modifiers AltAdded(Modifiers modifiers, bool alt) {
+    modifiers.alt = modifiers.alt || alt;
+    return modifiers;
+}
+
+std::optional<KeyText> CsiKey(std::string_view parameterText, std::uint8_t final, bool alt) {
     const auto parameters = ParseParameters(parameterText);
     if (!parameters) return std::nullopt;
     const int first = (*parameters)[0];
-    const auto modifiers = ModifiersFromParameter(parameters->size() > 1 ? (*parameters)[1] : 0);
-    if (!modifiers || parameters->size() > 2) return std::nullopt;
+    const auto given = ModifiersFromParameter(parameters->size() > 1 ? (*parameters)[1] : 0);
+    if (!given || parameters->size() > 2) return std::nullopt;
+    const Modifiers modifiers = AltAdded(*given, alt);
     // Keys named by the final byte carry 1 first when modified; anything else there is a report
     // (the cursor position report ends in 'R', like F3).
     const bool plainFirst = first <= 1;
 
     if (const KeyForms* cursor = CursorKeyForFinal(final)) {
         if (!plainFirst) return std::nullopt;
-        return WithModifiers(*cursor, *modifiers);
+        return WithModifiers(*cursor, modifiers);
     }
     switch (final) {
     case 'P': case 'Q': case 'R': case 'S':
         if (!plainFirst) return std::nullopt;
-        return WithModifiers(FunctionKey(final - 'P' + 1), *modifiers);
-    case 'Z': return ExtendedKey(15);  // Shift+Tab
+        return WithModifiers(FunctionKey(final - 'P' + 1), modifiers);
+    case 'Z': return ExtendedKey(15);  // Shift+Tab, which has no Alt form
     case 'a': case 'b': case 'c': case 'd':  // rxvt's shifted arrows
-        return WithModifiers(*CursorKeyForFinal(static_cast<std::uint8_t>(final - 'a' + 'A')), {.shift = true});
+        return WithModifiers(*CursorKeyForFinal(static_cast<std::uint8_t>(final - 'a' + 'A')),
+                             AltAdded({.shift = true}, alt));
     case '~': case '^': case '@': {  // rxvt marks Ctrl with '^' and Ctrl+Shift with '@'
         const auto key = TildeKey(first);
         if (!key) return std::nullopt;
-        return WithModifiers(*key, final == '~' ? *modifiers : Modifiers{.ctrl = true});
+        return WithModifiers(*key, final == '~' ? modifiers : AltAdded({.ctrl = true}, alt));
     }
     default: return std::nullopt;
     }
 }
 
-std::optional<KeyText> Ss3Key(std::string_view parameterText, std::uint8_t final) {
+std::optional<KeyText> Ss3Key(std::string_view parameterText, std::uint8_t final, bool alt) {
     const auto parameters = ParseParameters(parameterText);
     if (!parameters) return std::nullopt;
     // Older terminals put the modifier alone between ESC O and the final byte.
-    const auto modifiers = ModifiersFromParameter(parameters->back());
-    if (!modifiers || parameters->size() > 2) return std::nullopt;
+    const auto given = ModifiersFromParameter(parameters->back());
+    if (!given || parameters->size() > 2) return std::nullopt;
+    const Modifiers modifiers = AltAdded(*given, alt);
 
-    if (const KeyForms* cursor = CursorKeyForFinal(final)) return WithModifiers(*cursor, *modifiers);
+    if (const KeyForms* cursor = CursorKeyForFinal(final)) return WithModifiers(*cursor, modifiers);
     switch (final) {
-    case 'P': case 'Q': case 'R': case 'S': return WithModifiers(FunctionKey(final - 'P' + 1), *modifiers);
-    case 'M': return OrdinaryKey(13);  // keypad Enter
+    case 'P': case 'Q': case 'R': case 'S': return WithModifiers(FunctionKey(final - 'P' + 1), modifiers);
+    case 'M': return modifiers.alt ? ExtendedKey(28) : OrdinaryKey(13);  // keypad Enter, as Enter
     case 'a': case 'b': case 'c': case 'd':  // rxvt's Ctrl+arrows
-        return WithModifiers(*CursorKeyForFinal(static_cast<std::uint8_t>(final - 'a' + 'A')), {.ctrl = true});
+        return WithModifiers(*CursorKeyForFinal(static_cast<std::uint8_t>(final - 'a' + 'A')),
+                             AltAdded({.ctrl = true}, alt));
     default: return std::nullopt;
     }
 }
@@ -191,6 +201,20 @@ bool IsUnknownKey(bool csi, std::string_view parameterText, std::uint8_t final) 
     }
 }
 
+// rxvt's Shift form of an editing or function key: "ESC [ n $", its number followed at once by
+// a '$' (in a sequence a terminal sends of its own, a '$' comes after parameters with a ';').
+bool IsRxvtShiftedKey(std::string_view parameterText) {
+    return !parameterText.empty() &&
+           parameterText.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+KeyText RxvtShiftedKey(std::string_view digits, bool alt) {
+    const auto parameters = ParseParameters(digits);
+    const auto key = TildeKey((*parameters)[0]);
+    if (!key) return ExtendedKey(KeyDecoder::kUnknownKeyScanCode);
+    return WithModifiers(*key, {.shift = true, .alt = alt});
+}
+
 bool IsParameterByte(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }  // intermediates too
 bool IsFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
@@ -214,6 +238,15 @@ void KeyDecoder::Feed(std::span<const std::uint8_t> bytes, PitInstant at, Decode
 
 void KeyDecoder::Expire(PitInstant now, DecodedInput& out) {
     if (state_ == State::Ground || now < pendingSince_ + kEscapeTimeout) return;
+    // st's Ctrl+Delete is the start of a mouse report with nothing after it. Alt with it still
+    // gives the Ctrl form, as it would in a sequence with both.
+    if (state_ == State::MouseReport && mouseBytesLeft_ == 3) {
+        out.keys.push_back(WithModifiers(kDelete, {.ctrl = true}));
+        Enter(State::Ground);
+        return;
+    }
+    // An ESC before what is left unfinished was the Esc key, pressed just before.
+    if (altPrefix_) out.keys.push_back(OrdinaryKey(kEscape));
     switch (state_) {
     case State::Escape: out.keys.push_back(OrdinaryKey(kEscape)); break;
     case State::DcsOrAltP: out.keys.push_back(ExtendedKey(kLetterScanCodes['p' - 'a'])); break;
@@ -227,7 +260,7 @@ void KeyDecoder::Expire(PitInstant now, DecodedInput& out) {
         if (pending_ == "]") out.keys.push_back(ExtendedKey(27));  // the PC's own code
         else if (!pending_.empty()) out.keys.push_back(ExtendedKey(kUnknownKeyScanCode));
         break;
-    default: break;  // an unfinished sequence or character is dropped
+    default: break;  // an unfinished sequence, report or character is dropped
     }
     Enter(State::Ground);
 }
@@ -241,10 +274,17 @@ void KeyDecoder::Enter(State state) {
     state_ = state;
     pending_.clear();
     overlong_ = false;
+    if (state == State::Ground) altPrefix_ = false;
+}
+
+void KeyDecoder::Finish(std::optional<KeyText> key, DecodedInput& out) {
+    if (key) out.keys.push_back(std::move(*key));
+    else if (altPrefix_) out.keys.push_back(OrdinaryKey(kEscape));  // a report after the Esc key
+    Enter(State::Ground);
 }
 
 void KeyDecoder::Restart(std::uint8_t byte, DecodedInput& out) {
-    Enter(State::Ground);
+    Finish(std::nullopt, out);
     Step(byte, out);
 }
 
@@ -263,6 +303,8 @@ void KeyDecoder::Step(std::uint8_t byte, DecodedInput& out) {
             mouseBytesLeft_ = 3;
         } else if (pending_.empty() && !overlong_ && byte == '[') {
             Enter(State::LinuxFunctionKey);
+        } else if (byte == '$' && !overlong_ && IsRxvtShiftedKey(pending_)) {
+            Finish(RxvtShiftedKey(pending_, altPrefix_), out);
         } else {
             StepParameters(byte, out);
         }
@@ -270,11 +312,9 @@ void KeyDecoder::Step(std::uint8_t byte, DecodedInput& out) {
     case State::Ss3: StepParameters(byte, out); break;
     case State::LinuxFunctionKey:
         if (byte >= 'A' && byte <= 'E') {
-            out.keys.push_back(ExtendedKey(FunctionKey(byte - 'A' + 1).plain));
-            Enter(State::Ground);
+            Finish(WithModifiers(FunctionKey(byte - 'A' + 1), {.alt = altPrefix_}), out);
         } else if (IsFinalByte(byte)) {
-            out.keys.push_back(ExtendedKey(kUnknownKeyScanCode));
-            Enter(State::Ground);
+            Finish(ExtendedKey(kUnknownKeyScanCode), out);
         } else {
             Restart(byte, out);
         }
@@ -297,7 +337,7 @@ void KeyDecoder::Step(std::uint8_t byte, DecodedInput& out) {
         }
         break;
     case State::MouseReport:
-        if (--mouseBytesLeft_ == 0) Enter(State::Ground);
+        if (--mouseBytesLeft_ == 0) Finish(std::nullopt, out);
         break;
     case State::Utf8: StepUtf8(byte, out); break;
     }
@@ -322,6 +362,26 @@ void KeyDecoder::StepGround(std::uint8_t byte, DecodedInput& out) {
 }
 
 void KeyDecoder::StepEscape(std::uint8_t byte, DecodedInput& out) {
+    if (byte == kEscape) {
+        // ESC ESC: Alt with a key that sends a sequence, if one follows. A third ESC makes the
+        // first the Esc key.
+        if (altPrefix_) out.keys.push_back(OrdinaryKey(kEscape));
+        altPrefix_ = true;
+        return;
+    }
+    if (altPrefix_) {
+        if (byte == '[') {
+            Enter(State::Csi);
+            return;
+        }
+        if (byte == 'O') {
+            Enter(State::Ss3);
+            return;
+        }
+        // No sequence follows: the first ESC was the Esc key, the second starts afresh.
+        out.keys.push_back(OrdinaryKey(kEscape));
+        altPrefix_ = false;
+    }
     switch (byte) {
     case '[': Enter(State::Csi); return;
     case 'O': Enter(State::Ss3); return;
@@ -330,7 +390,6 @@ void KeyDecoder::StepEscape(std::uint8_t byte, DecodedInput& out) {
         Enter(State::ControlString);
         pending_.push_back(static_cast<char>(byte));
         return;
-    case kEscape: out.keys.push_back(OrdinaryKey(kEscape)); return;  // Esc, then a new ESC
     default: break;
     }
     if (const auto alt = AltKey(byte)) {
@@ -352,13 +411,13 @@ void KeyDecoder::StepParameters(std::uint8_t byte, DecodedInput& out) {
         if (pending_.size() < kMaxParameterBytes) pending_.push_back(static_cast<char>(byte));
         else overlong_ = true;  // skipped to its final byte, then dropped whole
     } else if (IsFinalByte(byte)) {
+        std::optional<KeyText> key;
         if (!overlong_) {
             const bool csi = state_ == State::Csi;
-            const auto key = csi ? CsiKey(pending_, byte) : Ss3Key(pending_, byte);
-            if (key) out.keys.push_back(*key);
-            else if (IsUnknownKey(csi, pending_, byte)) out.keys.push_back(ExtendedKey(kUnknownKeyScanCode));
+            key = csi ? CsiKey(pending_, byte, altPrefix_) : Ss3Key(pending_, byte, altPrefix_);
+            if (!key && IsUnknownKey(csi, pending_, byte)) key = ExtendedKey(kUnknownKeyScanCode);
         }
-        Enter(State::Ground);
+        Finish(std::move(key), out);
     } else {
         Restart(byte, out);  // a control or non-ASCII byte breaks the sequence off
     }

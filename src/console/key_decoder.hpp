@@ -1,7 +1,8 @@
 #pragma once
 // Turns the bytes a terminal sends into key texts, as the PC keyboard would have given them.
 // Pure: it is fed bytes with the instant they arrived and never reads a file itself. A lone Esc
-// is told from the start of an escape sequence by the time that follows it.
+// is told from the start of an escape sequence by the time that follows it, and an ESC just
+// before a whole sequence is Alt held with that key (rxvt's way), one key.
 
 #include <cstdint>
 #include <optional>
@@ -45,7 +46,7 @@ private:
         DcsOrAltP,            // ESC P: a device control string, or Alt+P if nothing follows
         ControlString,        // OSC, DCS, APC or PM text, skipped up to its terminator
         ControlStringEscape,  // an ESC inside such a text: ESC \ ends it
-        MouseReport,          // the three raw bytes after ESC [ M
+        MouseReport,          // the three raw bytes after ESC [ M, or st's Ctrl+Delete if none come
         Utf8,                 // the lead and continuation bytes of one character so far
     };
 
@@ -54,6 +55,9 @@ private:
     void StepEscape(std::uint8_t byte, DecodedInput& out);
     void StepParameters(std::uint8_t byte, DecodedInput& out);
     void StepUtf8(std::uint8_t byte, DecodedInput& out);
+    // Back to ground with `key` given, if the sequence was one; else an Alt prefix read before
+    // it was the Esc key.
+    void Finish(std::optional<KeyText> key, DecodedInput& out);
     // Back to ground, then `byte` read afresh: it cannot belong to what was pending.
     void Restart(std::uint8_t byte, DecodedInput& out);
     void Enter(State state);
@@ -61,6 +65,7 @@ private:
     State state_ = State::Ground;
     std::string pending_;  // parameter bytes of a sequence (at most a bound) or of a UTF-8 character
     bool overlong_ = false;  // the sequence outgrew the bound and is skipped to its final byte
+    bool altPrefix_ = false;  // an ESC came before the one that began what is pending
     int mouseBytesLeft_ = 0;
     PitInstant pendingSince_{};  // when the last byte of what is pending arrived
 };

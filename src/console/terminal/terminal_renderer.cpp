@@ -4,6 +4,8 @@
 #define NCURSES_NOMACROS 1
 #include <langinfo.h>
 #include <ncursesw/curses.h>
+#include <ncursesw/termcap.h>  // tputs, without term.h's capability macros
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
@@ -42,6 +44,20 @@ const char* StringCapability(const char* name) {
     return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
+// Straight to the terminal, not through ncurses' buffer, which is only emptied by its own
+// updates: these go out at once, before or after ncurses has let go of the terminal.
+int WriteToTerminal(int byte) {
+    const char c = static_cast<char>(byte);
+    return write(STDOUT_FILENO, &c, 1) == 1 ? byte : EOF;
+}
+
+// A blank screen in the terminal's own colours, the cursor at the top left.
+void ClearInTerminalColours() {
+    for (const char* name : {"op", "sgr0", "clear"}) {
+        if (const char* sequence = StringCapability(name)) tputs(sequence, 1, WriteToTerminal);
+    }
+}
+
 wchar_t GlyphOf(std::uint8_t code) {
     const char32_t glyph = Cp437ToUnicode(code);
     return glyph < U' ' ? L' ' : static_cast<wchar_t>(glyph);
@@ -51,7 +67,8 @@ wchar_t GlyphOf(std::uint8_t code) {
 
 TerminalRenderer::TerminalRenderer() {
     EnsureUtf8CharacterSet();
-    switch (DescribeTerminal()) {
+    const TerminalChoice choice = ChooseTerminal();
+    switch (choice.description) {
     case TerminalDescription::Usable: break;
     case TerminalDescription::Missing:
         throw std::runtime_error("no se puede manejar el terminal (TERM=" + TermName() +
@@ -60,7 +77,7 @@ TerminalRenderer::TerminalRenderer() {
         throw std::runtime_error("no se puede manejar el terminal (TERM=" + TermName() +
                                  "): no sabe situar el cursor ni borrar la pantalla");
     }
-    session_ = newterm(nullptr, stdout, stdin);
+    session_ = newterm(choice.type.c_str(), stdout, stdin);
     if (session_ == nullptr) {
         throw std::runtime_error("no se puede manejar el terminal (TERM=" + TermName() + ")");
     }
@@ -73,7 +90,9 @@ TerminalRenderer::TerminalRenderer() {
     keypad(stdscr, FALSE);
     intrflush(stdscr, FALSE);
     scrollok(stdscr, FALSE);
-    leaveok(stdscr, TRUE);  // the cursor is hidden, so never spend output on placing it
+    // The hidden cursor is parked at the top left after every update (Refresh): a terminal that
+    // follows the cursor when its window shrinks (xterm, st) then keeps the shell's lines.
+    leaveok(stdscr, FALSE);
     // Never cut an update short because input is waiting: a stimulus must reach the terminal
     // whole before the clock is read, whatever the user types meanwhile.
     typeahead(-1);
@@ -102,7 +121,7 @@ void TerminalRenderer::ShowTooSmall() {
     werase(stdscr);
     mvwaddnwstr(stdscr, 0, 0, kTooSmall, COLS);
     clearok(curscr, TRUE);
-    wrefresh(stdscr);
+    Refresh();
     tooSmallShown_ = true;
     shownValid_ = false;
 }
@@ -121,7 +140,7 @@ void TerminalRenderer::Show(const Screen* screen) {
         tooSmallShown_ = false;
     }
     if (screen == nullptr) {
-        if (all) wrefresh(stdscr);
+        if (all) Refresh();
         return;
     }
     const ScreenCells wanted = CellsOf(*screen);
@@ -149,6 +168,11 @@ void TerminalRenderer::Show(const Screen* screen) {
         }
         mvwadd_wchnstr(stdscr, run.row - 1, run.column - 1, line, run.length);
     }
+    Refresh();
+}
+
+void TerminalRenderer::Refresh() {
+    wmove(stdscr, 0, 0);
     wrefresh(stdscr);
 }
 
@@ -161,23 +185,26 @@ int TerminalRenderer::PairFor(int foreground, int background) {
     return entry->second;
 }
 
+void TerminalRenderer::Leave() {
+    if (isendwin()) return;
+    // The program's last screen must not stay under the shell's prompt. Cleared before the
+    // alternate screen is left, the clear lands there and changes nothing, unless the terminal
+    // ignores the alternate screen (GNU screen does by default): then it is what the user gets
+    // back. Where there is no alternate screen, cleared after, where the prompt then comes.
+    if (hasAlternateScreen_) ClearInTerminalColours();
+    endwin();
+    if (!hasAlternateScreen_) ClearInTerminalColours();
+}
+
 void TerminalRenderer::Suspend() {
-    if (session_ != nullptr && !isendwin()) endwin();
+    if (session_ != nullptr) Leave();
     shownValid_ = false;
     tooSmallShown_ = false;
 }
 
 void TerminalRenderer::End() {
     if (session_ == nullptr) return;
-    if (!isendwin()) endwin();
-    if (!hasAlternateScreen_) {
-        // The last screen would stay under the shell's prompt: clear it in the terminal's own
-        // colours instead, as the alternate screen's end would have left it.
-        for (const char* name : {"op", "sgr0", "clear"}) {
-            if (const char* sequence = StringCapability(name)) putp(sequence);
-        }
-        std::fflush(stdout);
-    }
+    Leave();
     delscreen(session_);
     session_ = nullptr;
 }

@@ -37,13 +37,15 @@ public:
     // Shows `screen` (nothing yet when null), writing only what differs from what is shown.
     void Show(const Screen* screen);
 
-    // Leaves the terminal as found (normal screen, cursor shown, colours reset) until the next
-    // Show, which takes it again.
+    // Leaves the terminal as found (normal screen, cursor shown, colours reset), its screen
+    // cleared, until the next Show, which takes it again.
     void Suspend();
-    // Leaves the terminal for good; later calls do nothing.
+    // Leaves the terminal for good, its screen cleared; later calls do nothing.
     void End();
 
 private:
+    void Leave();
+    void Refresh();
     void ShowTooSmall();
     void DrawRuns(const ScreenCells& wanted, bool all);
     int PairFor(int foreground, int background);
