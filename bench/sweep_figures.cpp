@@ -46,10 +46,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         client = run.figures.client;
-        wakes += run.figures.wakes;
         holdsText += (r == 0 ? "" : "; ");
         for (std::size_t i = 0; i < run.stretches.size(); ++i) {
-            const int hold = TicksOf(run.stretches[i].hearing.value_or(ToneHearing{}).hold);
+            const ToneHearing hearing = run.stretches[i].hearing.value_or(ToneHearing{});
+            const int hold = TicksOf(hearing.hold);
+            wakes += hearing.wake > PitDuration{} ? 1 : 0;
             (i < kSweeps ? sweepHolds : clickHolds).push_back(hold);
             differing += hold != TicksOf(run.stretches.front().hearing.value_or(ToneHearing{}).hold);
             ++stretches;

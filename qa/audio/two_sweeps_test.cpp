@@ -77,10 +77,15 @@ TEST(TwoSweeps, AKeyWhileFSoundsGivesFPlus300EachSweepOneHoldAndTheClicksTwoTick
         ASSERT_TRUE(stretch.hearing.has_value());
         holds += " " + std::to_string(stretch.hearing->hold.count / kPitPerTick);
     }
+    std::int64_t woken = 0;
     for (const NotedStretch& stretch : run.stretches) {
         EXPECT_GE(stretch.hearing->hold, PitDuration::Ticks(1)) << "holds in ticks:" << holds;
         EXPECT_EQ(stretch.hearing->hold, run.stretches.front().hearing->hold) << "holds in ticks:" << holds;
+        woken += stretch.hearing->wake > PitDuration{} ? 1 : 0;
     }
+    // The output's own count of what the console was told.
+    EXPECT_EQ(run.figures.stretches, static_cast<std::int64_t>(run.stretches.size()));
+    EXPECT_EQ(run.figures.wakes, woken);
 
     // Heard as decided: each stretch's recorded onset, and every tone whole and in pitch after it.
     std::string found;
