@@ -7,6 +7,7 @@
 // with_private_pipewire.sh.
 // Usage: zelvoria_sweep_figures [runs]
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -78,13 +79,13 @@ int main(int argc, char** argv) {
     table.Add("hold of a click (ticks)", Summarise(clickHolds), Unit::Count, "one value", "");
     table.AddValue("stretches whose hold differs from the run's first (of " + std::to_string(stretches) + ")",
                    differing, Unit::Count, "0", Met(differing == 0));
-    table.AddValue("stretches moved later by a wake", static_cast<double>(wakes), Unit::Count);
+    table.AddValue("stretches moved later by whole ticks (a wake)", static_cast<double>(wakes), Unit::Count);
     table.Add("sweep heard lag: step k's key test after tone k-2's recorded onset", Summarise(lagsNs),
               Unit::Microseconds, "0", "");
     std::vector<double> clickErrorNs;
-    for (const double spacing : clickSpacingNs) clickErrorNs.push_back(spacing - 2 * kTickNs);
-    table.Add("closing signal: click to click, recorded, less 2 ticks (109.86 ms)", Summarise(clickErrorNs),
-              Unit::Microseconds, "0", "");
+    for (const double spacing : clickSpacingNs) clickErrorNs.push_back(std::abs(spacing - 2 * kTickNs));
+    table.Add("closing signal: clicks 2 to 5, recorded, off 2 ticks (109.86 ms) from the one before",
+              Summarise(clickErrorNs), Unit::Microseconds, "0", "");
     std::fputs(table.Markdown().c_str(), stdout);
     return 0;
 }

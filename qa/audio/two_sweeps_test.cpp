@@ -29,11 +29,13 @@ constexpr double kTickMs = 1e3 * kPitPerTick / kPitHz;
 // both on any machine and fails a stretch placed a buffer or a graph cycle (5 ms or more) off.
 constexpr double kPlacementMarginMs = 0.5;
 // Click to click, recorded: both onsets' placement, and the program's thread waking late at the
-// end of the Delay before the later click (its Tone starts when the thread runs). On this shared
-// 15-core host, busy with other builds and sound tests, that wake-up has come up to 1.2 ms late
-// (microseconds when idle); 4 ms leaves room for a busier host and still fails a click heard a
-// hold late or early (a tick, 55 ms) or placed a buffer off (PulseAudio asks every 10 ms, the
-// test's graph cycles every 21 ms).
+// end of the Delay before the later click (its Tone starts when the thread runs, and the earlier
+// click's lateness shortens the gap as the later one's lengthens it). Here that wake-up came 0.09
+// to 0.26 ms after the tick boundary, with other agents' sound tests and a six-job build beside
+// it; on a host whose every core is busy a woken thread waits for a time slice, a few
+// milliseconds. Three milliseconds for it, with the placement, still fail a click heard a hold
+// early or late (a tick, 55 ms) or placed a buffer off (PulseAudio asks every 10 ms, the test's
+// graph cycles every 21 ms).
 constexpr double kClickMarginMs = 2 * kPlacementMarginMs + 3.0;
 
 double PhaseInTickMs(const TwoSweepsRun& run, PitInstant t) {
@@ -72,17 +74,16 @@ TEST(TwoSweeps, AKeyWhileFSoundsGivesFPlus300EachSweepOneHoldAndTheClicksTwoTick
 
     // One hold for every stretch: the stream's delay is the same at the start, after each pause
     // and while it runs.
-    std::string holds;
-    for (const NotedStretch& stretch : run.stretches) {
-        ASSERT_TRUE(stretch.hearing.has_value());
-        holds += " " + std::to_string(stretch.hearing->hold.count / kPitPerTick);
-    }
+    std::vector<std::int64_t> holdTicks;
     std::int64_t woken = 0;
     for (const NotedStretch& stretch : run.stretches) {
-        EXPECT_GE(stretch.hearing->hold, PitDuration::Ticks(1)) << "holds in ticks:" << holds;
-        EXPECT_EQ(stretch.hearing->hold, run.stretches.front().hearing->hold) << "holds in ticks:" << holds;
+        ASSERT_TRUE(stretch.hearing.has_value());
+        holdTicks.push_back(stretch.hearing->hold.count / kPitPerTick);
         woken += stretch.hearing->wake > PitDuration{} ? 1 : 0;
     }
+    EXPECT_GE(holdTicks.front(), 1);
+    EXPECT_EQ(std::count(holdTicks.begin(), holdTicks.end(), holdTicks.front()), std::ssize(holdTicks))
+        << "holds in ticks (the sweeps, then the clicks): " << testing::PrintToString(holdTicks);
     // The output's own count of what the console was told.
     EXPECT_EQ(run.figures.stretches, static_cast<std::int64_t>(run.stretches.size()));
     EXPECT_EQ(run.figures.wakes, woken);
