@@ -22,8 +22,6 @@ using namespace zelvoria::bench;
 
 namespace {
 
-constexpr double kTickNs = 1e9 * kPitPerTick / kPitHz;
-
 int TicksOf(PitDuration d) { return static_cast<int>(d.count / kPitPerTick); }
 
 }  // namespace
@@ -34,7 +32,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "run through qa/audio/with_private_pulse.sh or with_private_pipewire.sh\n");
         return 2;
     }
-    std::vector<double> sweepHolds, clickHolds, lagsNs, clickSpacingNs;
+    std::vector<double> sweepHolds, clickHolds, lagsNs, clickErrorsNs;
     int differing = 0, stretches = 0;
     std::string client, holdsText, limitsText;
     long long wakes = 0;
@@ -60,10 +58,8 @@ int main(int argc, char** argv) {
         for (std::size_t sweep = 0; sweep < kSweeps; ++sweep) {
             for (const double lagMs : HeardLagsMs(run, sweep)) lagsNs.push_back(lagMs * 1e6);
         }
-        // Clicks 2 to 5 follow a click that itself began on a tick boundary (the first one began
-        // where the run's wait left it).
-        for (std::size_t i = kSweeps + 2; i < run.found.size(); ++i) {
-            clickSpacingNs.push_back(run.foundOnsetNs[i] - run.foundOnsetNs[i - 1]);
+        for (std::size_t click = 1; click < kClosingClicks; ++click) {
+            clickErrorsNs.push_back(std::abs(run.RecordedClickGapNs(click) - run.ExpectedClickGapNs(click)));
         }
         limitsText += (r == 0 ? "" : "; ") + std::to_string(static_cast<int>(run.limitsHz[0])) + " and " +
                       std::to_string(static_cast<int>(run.limitsHz[1])) + " Hz";
@@ -82,10 +78,8 @@ int main(int argc, char** argv) {
     table.AddValue("stretches moved later by whole ticks (a wake)", static_cast<double>(wakes), Unit::Count);
     table.Add("sweep heard lag: step k's key test after tone k-2's recorded onset", Summarise(lagsNs),
               Unit::Microseconds, "0", "");
-    std::vector<double> clickErrorNs;
-    for (const double spacing : clickSpacingNs) clickErrorNs.push_back(std::abs(spacing - 2 * kTickNs));
-    table.Add("closing signal: clicks 2 to 5, recorded, off 2 ticks (109.86 ms) from the one before",
-              Summarise(clickErrorNs), Unit::Microseconds, "0", "");
+    table.Add("closing signal: clicks 2 to 5, recorded, off 2 ticks (109.86 ms) after the one before",
+              Summarise(clickErrorsNs), Unit::Microseconds, "0", "");
     std::fputs(table.Markdown().c_str(), stdout);
     return 0;
 }

@@ -46,6 +46,20 @@ PitInstant TwoSweepsRun::KeyTestAfter(std::size_t stretch, std::size_t tone) con
     return test == polls.end() ? PitInstant::Never() : *test;
 }
 
+double TwoSweepsRun::IntoTickNs(PitInstant t) const {
+    return static_cast<double>((sinceMidnightAtZero.count + t.count) % kPitPerTick) * 1e9 / kPitHz;
+}
+
+double TwoSweepsRun::RecordedClickGapNs(std::size_t click) const {
+    return foundOnsetNs[kSweeps + click] - foundOnsetNs[kSweeps + click - 1];
+}
+
+double TwoSweepsRun::ExpectedClickGapNs(std::size_t click) const {
+    const double twoTicksNs = 2e9 * kPitPerTick / kPitHz;
+    if (click != 1) return twoTicksNs;
+    return twoTicksNs - IntoTickNs(stretches[kSweeps].tones.front().tone.start);
+}
+
 TwoSweepsRun RunTwoSweepsAndTheClosingSignal(const TwoSweepsScript& script) {
     TwoSweepsRun run;
     const char* sink = std::getenv("ZELVORIA_TEST_SINK");

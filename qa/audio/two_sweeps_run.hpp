@@ -55,6 +55,14 @@ struct TwoSweepsRun {
     double OnsetErrorNs(std::size_t i) const { return foundOnsetNs[i] - NsOf(stretches[i].HeardStart()); }
     // The key test made right after tone `tone` of stretch `stretch` was handed over.
     PitInstant KeyTestAfter(std::size_t stretch, std::size_t tone) const;
+    // How far into its tick of the time of day run instant `t` is, in nanoseconds.
+    double IntoTickNs(PitInstant t) const;
+    // Click `click` (1 to 4 after the first, 0) against the one before: as recorded, and as the
+    // program times it. Each Delay ends on a tick boundary, where the next click starts, so a
+    // click follows the one before by two ticks; the first began where the run's wait left it, a
+    // little after a boundary, so the second follows it by two ticks less that.
+    double RecordedClickGapNs(std::size_t click) const;
+    double ExpectedClickGapNs(std::size_t click) const;
 };
 
 inline constexpr std::size_t kSweeps = 2;

@@ -22,7 +22,6 @@ namespace zelvoria {
 namespace {
 
 constexpr int kRate = TestSinkRecorder::kRate;
-constexpr double kTickMs = 1e3 * kPitPerTick / kPitHz;
 // A recorded onset against the moment the output said it is heard. Output and recorder read the
 // same server's timing, so no scheduling enters: PulseAudio's reports agree to a few hundredths of
 // a millisecond, PipeWire's graph clock to a frame or two (21 us each). Half a millisecond keeps
@@ -37,10 +36,6 @@ constexpr double kPlacementMarginMs = 0.5;
 // early or late (a tick, 55 ms) or placed a buffer off (PulseAudio asks every 10 ms, the test's
 // graph cycles every 21 ms).
 constexpr double kClickMarginMs = 2 * kPlacementMarginMs + 3.0;
-
-double PhaseInTickMs(const TwoSweepsRun& run, PitInstant t) {
-    return static_cast<double>((run.sinceMidnightAtZero.count + t.count) % kPitPerTick) * 1e3 / kPitHz;
-}
 
 PlayedStretch AsPlayed(const NotedStretch& noted) {
     PlayedStretch played;
@@ -125,19 +120,14 @@ TEST(TwoSweeps, AKeyWhileFSoundsGivesFPlus300EachSweepOneHoldAndTheClicksTwoTick
                     sorted[sorted.size() / 2], sorted.front(), sorted.back());
     }
 
-    // The clicks, heard two ticks apart: each Delay ends on a tick boundary and the next click
-    // starts there. The first click starts where the run's wait left it, just after a boundary,
-    // so the second follows it by two ticks less that.
-    const std::size_t first = kSweeps;
-    const double firstPhaseMs = PhaseInTickMs(run, run.stretches[first].tones.front().tone.start);
-    std::printf("closing signal: first click %.3f ms into its tick; click to click (ms):", firstPhaseMs);
+    // The clicks, heard two ticks apart (after the first, which began just after a boundary).
+    std::printf("closing signal: first click %.3f ms into its tick; click to click (ms):",
+                run.IntoTickNs(run.stretches[kSweeps].tones.front().tone.start) / 1e6);
     for (std::size_t click = 1; click < kClosingClicks; ++click) {
-        const std::size_t i = first + click;
-        const double intervalMs = (run.foundOnsetNs[i] - run.foundOnsetNs[i - 1]) / 1e6;
-        const double expectedMs = 2 * kTickMs - (click == 1 ? firstPhaseMs : 0.0);
-        std::printf(" %.3f (start %.3f ms into its tick)", intervalMs,
-                    PhaseInTickMs(run, run.stretches[i].tones.front().tone.start));
-        EXPECT_NEAR(intervalMs, expectedMs, kClickMarginMs) << "click " << click + 1 << " after click " << click;
+        std::printf(" %.3f (start %.3f ms into its tick)", run.RecordedClickGapNs(click) / 1e6,
+                    run.IntoTickNs(run.stretches[kSweeps + click].tones.front().tone.start) / 1e6);
+        EXPECT_NEAR(run.RecordedClickGapNs(click) / 1e6, run.ExpectedClickGapNs(click) / 1e6, kClickMarginMs)
+            << "click " << click + 1 << " after click " << click;
     }
     std::printf("\n");
 }
