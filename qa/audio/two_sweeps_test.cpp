@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <span>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
