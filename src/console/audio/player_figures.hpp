@@ -8,6 +8,7 @@ namespace zelvoria {
 
 inline void AddPlayerFigures(SoundFigures& figures, const TonePlayer::Counters& counters) {
     figures.stretches = counters.stretches;
+    figures.wakes = counters.wakes;
     figures.lastHoldTicks = counters.lastHoldTicks;
     figures.longestHoldTicks = counters.longestHoldTicks;
     figures.nudges = counters.clock.nudges;
