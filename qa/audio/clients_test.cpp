@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "program_queue.hpp"
 #include "sound_clients.hpp"
 #include "stderr_capture.hpp"
+#include "stopped_server.hpp"
 #include "tone_analysis.hpp"
 
 namespace zelvoria {
@@ -162,19 +162,6 @@ TEST_P(SoundClientPath, AsleepWhileTheStreamIsPaused) {
     EXPECT_EQ(figures.stretches, 2);
 }
 
-// The test's stop of a server, undone however the test ends (a stopped server would hold its
-// script's end).
-class ServerStopped {
-public:
-    explicit ServerStopped(pid_t server) : server_(server) { kill(server_, SIGSTOP); }
-    ~ServerStopped() { kill(server_, SIGCONT); }
-    ServerStopped(const ServerStopped&) = delete;
-    ServerStopped& operator=(const ServerStopped&) = delete;
-
-private:
-    pid_t server_;
-};
-
 // The server stopped (it never answers again) while the stream is paused, then a tone: the stream
 // cannot wake, and the tone's hearing is decided, as not heard, by the bound counted from its
 // start. The console's wait for it ends on its timer at the bound; after that come this thread's
@@ -200,7 +187,7 @@ TEST_P(SoundClientPath, AServerStoppedWhilePausedLeavesTheRunSilentWithItsReadin
         ASSERT_TRUE(heard && heard->hold >= PitDuration::Ticks(1)) << "the first tone is not heard";
         std::this_thread::sleep_for(std::chrono::nanoseconds(kUntilPaused.Nanoseconds()));
 
-        const ServerStopped stopped(ServerPid(GetParam()));
+        const StoppedServer stopped(ServerPid(GetParam()));
         console.Tone(Hertz(1000), ClockTicks(1));
         const std::int64_t returnedNs = RunClock::MonotonicNanoseconds();
         const ScheduledTone unheard = noted.Tones().back();
