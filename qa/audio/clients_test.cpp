@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bounded_output.hpp"
 #include "console_trials.hpp"
@@ -72,6 +73,7 @@ TEST_P(SoundClientPath, AToneTrialReadsAsABlockTrial) {
     const double edge = (client.placementMarginMs + 1.0) * 1e6 / ConsoleTrials::kTickNs;
     const TrialPlan plans[] = {{1.3, 0.3},        {2.5, 0.5},        {3.75, 2.0},       {1.0 + edge, 0.4},
                                {2.0 - edge, 0.35}, {1.0 + edge, 2.1}, {2.0 - edge, 1.9}, {5.6, 0.6}};
+    std::vector<TrialReading> readings;
     std::size_t tonesPlayed = 0;
     {
         ConsoleTrials trials(clock, *output);
@@ -85,18 +87,12 @@ TEST_P(SoundClientPath, AToneTrialReadsAsABlockTrial) {
             EXPECT_EQ(hearing.wake.count % kPitPerTick, 0);
             EXPECT_EQ(hearing.hold.count % kPitPerTick, 0);
             EXPECT_GE(hearing.hold, PitDuration::Ticks(1));
-            const double onsetMs = (reading.perceivedNs - reading.heardNs) / 1e6;
-            EXPECT_NEAR(onsetMs, 0.0, client.placementMarginMs) << "onset against the hearing decided";
             EXPECT_TRUE(reading.judged) << "this test's thread woke late at every attempt";
             if (reading.judged) {
                 EXPECT_EQ(reading.readTicks, static_cast<std::int64_t>(std::floor(plan.answerTicks)));
             }
             EXPECT_LT(reading.longestAnswerCallMs, kPromptCallMs);
-            std::printf("%s: answer %.4f ticks: read %lld, onset %+.3f ms from the hearing (wake %lld, hold %lld ticks), "
-                        "%d attempt(s)\n",
-                        client.name, plan.answerTicks, static_cast<long long>(reading.readTicks), onsetMs,
-                        static_cast<long long>(hearing.wake.count / kPitPerTick),
-                        static_cast<long long>(hearing.hold.count / kPitPerTick), reading.attempts);
+            readings.push_back(reading);
         }
         tonesPlayed = trials.Noted().Tones().size();
     }
@@ -108,6 +104,19 @@ TEST_P(SoundClientPath, AToneTrialReadsAsABlockTrial) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::vector<float> recording = monitor->Stop();
 
+    // The onsets as the whole recording places them (the listener had only the part recorded by
+    // then) against the hearing the output decided.
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const TrialReading& reading = readings[i];
+        const double onsetMs = (monitor->FrameNs(reading.onsetFrame) - reading.heardNs) / 1e6;
+        EXPECT_NEAR(onsetMs, 0.0, client.placementMarginMs) << "the onset against the hearing, trial " << i;
+        std::printf("%s: answer %.4f ticks: read %lld, onset %+.3f ms from the hearing (%+.3f ms as heard then; "
+                    "wake %lld, hold %lld ticks), %d attempt(s)\n",
+                    client.name, plans[i].answerTicks, static_cast<long long>(reading.readTicks), onsetMs,
+                    (reading.perceivedNs - reading.heardNs) / 1e6,
+                    static_cast<long long>(reading.hearing->wake.count / kPitPerTick),
+                    static_cast<long long>(reading.hearing->hold.count / kPitPerTick), reading.attempts);
+    }
     EXPECT_EQ(closing, "");
     EXPECT_EQ(figures.client, client.figuresName);
     // The long quiets paused the stream, so those tones woke it.

@@ -52,7 +52,7 @@ struct ConsoleTrials::Stimulus {
     // Shows or queues the stimulus, noting on `reading` what it knows at once.
     virtual void Present(TrialReading& reading) = 0;
     // When it is perceived, once the start has been read; empty if it never is.
-    virtual std::optional<double> PerceivedNs(std::int64_t presentedFromNs) = 0;
+    virtual std::optional<double> PerceivedNs(TrialReading& reading, std::int64_t presentedFromNs) = 0;
 };
 
 ConsoleTrials::ConsoleTrials(const RunClock& clock, ToneSink& output)
@@ -83,7 +83,7 @@ TrialReading ConsoleTrials::Run(const TrialPlan& plan, Stimulus& stimulus) {
         reading.stimulusCallMs = MillisecondsSince(presentedFromNs);
         const float start = console_.TimerSeconds();
 
-        const std::optional<double> perceivedNs = stimulus.PerceivedNs(presentedFromNs);
+        const std::optional<double> perceivedNs = stimulus.PerceivedNs(reading, presentedFromNs);
         reading.perceived = perceivedNs.has_value();
         if (!perceivedNs) return reading;
         reading.perceivedNs = *perceivedNs;
@@ -119,11 +119,12 @@ TrialReading ConsoleTrials::ToneTrial(const TrialPlan& plan, const SinkMonitor& 
             const ToneHearing hearing = reading.hearing.value_or(ToneHearing{});
             reading.heardNs = static_cast<double>(trials.clock_.MonotonicAt(asked.start + hearing.wake + hearing.hold));
         }
-        std::optional<double> PerceivedNs(std::int64_t) override {
+        std::optional<double> PerceivedNs(TrialReading& reading, std::int64_t) override {
             // The listener hears it in the sink.
             const auto until = std::chrono::steady_clock::now() + kOnsetSearch;
             while (std::chrono::steady_clock::now() < until) {
                 if (const std::optional<std::size_t> onset = monitor.FirstSoundFrom(fromFrame)) {
+                    reading.onsetFrame = *onset;
                     return monitor.FrameNs(*onset);
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -145,7 +146,7 @@ TrialReading ConsoleTrials::VisualTrial(const TrialPlan& plan) {
             console.PrintText("\u2588");
         }
         // On the screen as the start is read, which presents it.
-        std::optional<double> PerceivedNs(std::int64_t presentedFromNs) override {
+        std::optional<double> PerceivedNs(TrialReading&, std::int64_t presentedFromNs) override {
             return static_cast<double>(presentedFromNs);
         }
         Console& console;

@@ -56,6 +56,7 @@ struct TrialReading {
     double longestAnswerCallMs = 0;   // the slowest answer reading of all the attempts
     double stimulusCallMs = 0;        // how long the stimulus took to hand over (Tone's return)
     double perceivedNs = 0;           // CLOCK_MONOTONIC of the onset, or of the block's drawing
+    std::size_t onsetFrame = 0;       // a tone's onset in the monitor's recording
     std::optional<ToneHearing> hearing;  // a tone's, as the output decided it
     double heardNs = 0;               // CLOCK_MONOTONIC of the tone's start as that hearing puts it
 };

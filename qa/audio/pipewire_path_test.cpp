@@ -20,6 +20,7 @@
 #include "pipewire_monitor_recorder.hpp"
 #include "bounded_output.hpp"
 #include "queued_tone_player.hpp"
+#include "sound_clients.hpp"
 #include "stderr_capture.hpp"
 #include "tone_analysis.hpp"
 
@@ -29,10 +30,6 @@ namespace {
 using audio_analysis::FindStretches;
 
 constexpr int kRate = PipeWireMonitorRecorder::kRate;
-// Onset at the sink against HeardAt. Both come from the graph's clock, so no scheduling enters:
-// what is left is the frame grid (21 us) and the mapping's one-frame nudges; half a millisecond
-// keeps that on any machine and still fails a misread delay (a cycle is 5.3 ms or more).
-constexpr double kOnsetMarginMs = 0.5;
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr std::int64_t kSanitizerSlowdown = 10;
 #else
@@ -107,7 +104,7 @@ TEST(PipeWirePath, TonesWholeInPitchEachHeardExactlyAtHeardAtAlsoFirstAndAfterAP
         EXPECT_EQ(hold.count % kPitPerTick, 0);
         EXPECT_GE(hold, PitDuration::Ticks(1));
         const double errorMs = OnsetAgainstHeardMs(recorder, found[i].begin, zeroNs, played.heard);
-        EXPECT_NEAR(errorMs, 0.0, kOnsetMarginMs) << "hold " << hold.count / kPitPerTick << " ticks";
+        EXPECT_NEAR(errorMs, 0.0, kPipeWirePlacementMarginMs) << "hold " << hold.count / kPitPerTick << " ticks";
         errorsMs.push_back(errorMs);
         ExpectWholeInPitch(recording, found[i], played, kRate);
     }

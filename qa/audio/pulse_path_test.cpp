@@ -19,6 +19,7 @@
 #include "bounded_output.hpp"
 #include "program_queue.hpp"
 #include "pulse_timed_recorder.hpp"
+#include "sound_clients.hpp"
 #include "stderr_capture.hpp"
 #include "tone_analysis.hpp"
 
@@ -171,12 +172,8 @@ TEST(PulsePath, TonesWholeInPitchAndHeardExactlyWhenSaidAlsoAfterStartAndPause) 
                     (stretches[afterPause].heard - stretches[afterPause].tones[0].start).count / kPitPerTick),
                 static_cast<double>(player.OpenNs()) / 1e6, figures.deviceDelayMs,
                 static_cast<long long>(figures.nudges), figures.worstClockErrorMs);
-    // The product's goal, ±0.3 ms: both placements come from the same server's reports, the
-    // recorder's steady to ±0.04 ms and the output's within a few hundredths of that (measured
-    // within ±0.06 ms idle and with every core busy), so a stretch placed on a stale or late
-    // report, or a frame off, fails.
     for (std::size_t i = 0; i < errorsMs.size(); ++i) {
-        EXPECT_NEAR(errorsMs[i], 0.0, 0.3) << "stretch " << i;
+        EXPECT_NEAR(errorsMs[i], 0.0, kPulsePlacementMarginMs) << "stretch " << i;
     }
 }
 

@@ -36,19 +36,13 @@ const char* Environment(const char* name) { return name == nullptr ? nullptr : s
 
 }  // namespace
 
-// The margins: PipeWire's recorder and output read the same graph clock, so what is left is the
-// frame grid (21 us) and the mapping's one-frame nudges, and a cycle misread is 5.3 ms or more.
-// PulseAudio's recorder and output place frames on the same server's reports, the recorder to
-// +-0.04 ms, the output within a few hundredths of that. The ALSA client sees the server only
-// through the plugin, whose delay reports wander by about a millisecond, and it follows them only
-// past kServerReports' nudge threshold; after a pause it anchors on its first reports, which a
-// busy host skews: half a period (5 ms), so a delay misread by a period still fails.
 const SoundClient kSoundClients[3] = {
-    {"pipewire", "pipewire", "with_private_pipewire.sh", "ZELVORIA_TEST_PIPEWIRE_PID", nullptr, 0.5, &OpenPipeWire,
+    {"pipewire", "pipewire", "with_private_pipewire.sh", "ZELVORIA_TEST_PIPEWIRE_PID", nullptr, kPipeWirePlacementMarginMs, &OpenPipeWire,
      &RecordPipeWire},
-    {"pulse", "pulseaudio", "with_private_pulse.sh", "ZELVORIA_TEST_PULSE_PID", nullptr, 0.3, &OpenPulseOutput,
+    {"pulse", "pulseaudio", "with_private_pulse.sh", "ZELVORIA_TEST_PULSE_PID", nullptr, kPulsePlacementMarginMs, &OpenPulseOutput,
      &RecordPulse},
-    {"alsa", "alsa", "with_private_pulse.sh", "ZELVORIA_TEST_PULSE_PID", "ALSA_CONFIG_PATH", 2.5, &OpenAlsa,
+    {"alsa", "alsa", "with_private_pulse.sh", "ZELVORIA_TEST_PULSE_PID", "ALSA_CONFIG_PATH",
+     kAlsaThroughServerPlacementMarginMs, &OpenAlsa,
      &RecordPulse},
 };
 
