@@ -63,8 +63,10 @@ TEST_P(SoundClientPath, AToneTrialReadsAsABlockTrial) {
     const SoundClient& client = GetParam();
     const std::unique_ptr<SinkMonitor> monitor = client.record(TestSinkName());
     ASSERT_NE(monitor, nullptr) << "the monitor cannot be recorded";
-    // PulseAudio's recorder places its frames on reports that come after the first half second.
-    ASSERT_TRUE(monitor->WaitForFrames(48000 * 7 / 10)) << "the monitor records nothing";
+    // 0.7 s at the monitors' 48 kHz: PulseAudio's recorder places its frames on reports that come
+    // after the first half second.
+    constexpr std::size_t kPlacedFromFrames = 48000 * 7 / 10;
+    ASSERT_TRUE(monitor->WaitForFrames(kPlacedFromFrames)) << "the monitor records nothing";
 
     StderrCapture captured;
     const RunClock clock;
