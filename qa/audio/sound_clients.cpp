@@ -37,18 +37,17 @@ const char* Environment(const char* name) { return name == nullptr ? nullptr : s
 }  // namespace
 
 const SoundClient kSoundClients[3] = {
-    {"pipewire", "pipewire", "with_private_pipewire.sh", "ZELVORIA_TEST_PIPEWIRE_PID", nullptr, kPipeWirePlacementMarginMs, &OpenPipeWire,
+    {"pipewire", "pipewire", "ZELVORIA_TEST_PIPEWIRE_PID", nullptr, kPipeWirePlacementMarginMs, &OpenPipeWire,
      &RecordPipeWire},
-    {"pulse", "pulseaudio", "with_private_pulse.sh", "ZELVORIA_TEST_PULSE_PID", nullptr, kPulsePlacementMarginMs, &OpenPulseOutput,
+    {"pulse", "pulseaudio", "ZELVORIA_TEST_PULSE_PID", nullptr, kPulsePlacementMarginMs, &OpenPulseOutput,
      &RecordPulse},
-    {"alsa", "alsa", "with_private_pulse.sh", "ZELVORIA_TEST_PULSE_PID", "ALSA_CONFIG_PATH",
-     kAlsaThroughServerPlacementMarginMs, &OpenAlsa,
+    {"alsa", "alsa", "ZELVORIA_TEST_PULSE_PID", "ALSA_CONFIG_PATH", kAlsaThroughServerPlacementMarginMs, &OpenAlsa,
      &RecordPulse},
 };
 
 std::string MissingForRun(const SoundClient& client) {
     if (Environment(client.serverPidVariable) == nullptr || TestSinkName().empty()) {
-        return std::string("run through ") + client.serverScript;
+        return std::string("run through the private server's script (") + client.serverPidVariable + " unset)";
     }
     if (client.neededVariable != nullptr && Environment(client.neededVariable) == nullptr) {
         return std::string("set ") + client.neededVariable + " (CTest sets it for the client)";

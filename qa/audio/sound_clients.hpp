@@ -1,8 +1,8 @@
 #pragma once
 // The three sound clients as the real-path suite (clients_test.cpp) runs them, one row each: how
-// the client is opened, how its sink's monitor is recorded, which private server it plays to (the
-// script that starts one, and the variable in which the script leaves the server's PID), and how
-// closely it places a tone.
+// the client is opened, how its sink's monitor is recorded, where the script of its private server
+// (named for each client in CMakeLists.txt) leaves the server's PID, and how closely it places a
+// tone.
 
 #include <sys/types.h>
 
@@ -39,7 +39,6 @@ inline constexpr double kAlsaThroughServerPlacementMarginMs = static_cast<double
 struct SoundClient {
     const char* name;          // the suite's case names end with it: Clients/SoundClientPath.*/pulse
     const char* figuresName;   // SoundFigures::client of its output
-    const char* serverScript;  // the private server it runs under
     const char* serverPidVariable;
     // What else its run needs set, or nullptr.
     const char* neededVariable;
