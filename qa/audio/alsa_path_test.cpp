@@ -269,11 +269,11 @@ TEST(AlsaOnNullDevice, PacedByTheClockTimingKeptFinishOnTime) {
     EXPECT_EQ(figures.underflows, 0);
 }
 
-// Between tones the writer sleeps on its own wake-up descriptor: whatever the device, almost
-// nothing runs (the product's goal: 0.1 % of a core and 50 wake-ups in 10 s), and a tone wakes it.
-TEST(AlsaAsleep, CpuAndWakeupsWhilePausedThenATone) {
-    const bool throughPulse = !Environment("ZELVORIA_TEST_SINK").empty();
-    if (!throughPulse && Environment("ZELVORIA_TEST_ALSA_NULL").empty()) GTEST_SKIP() << "needs a test configuration";
+// Between tones the writer sleeps on its own wake-up descriptor, on a device that never makes it
+// wait too (through a server this is every client's case, in clients_test.cpp): almost nothing
+// runs (the product's goal: 0.1 % of a core and 50 wake-ups in 10 s), and a tone wakes it.
+TEST(AlsaOnNullDevice, CpuAndWakeupsWhilePausedThenATone) {
+    if (Environment("ZELVORIA_TEST_ALSA_NULL").empty()) GTEST_SKIP() << "run with alsa_null.conf";
     StderrCapture captured;
     const RunClock clock;
     auto output = OpenOrFail(clock);
@@ -293,14 +293,15 @@ TEST(AlsaAsleep, CpuAndWakeupsWhilePausedThenATone) {
     const PitInstant heard = queue.HeardAt(woken);
     const double decidedMs = static_cast<double>(RunClock::MonotonicNanoseconds() - askedNs) / 1e6;
     output->Finish(RunClock::MonotonicNanoseconds() + 2'000'000'000);
-    std::printf("%s: paused 3 s: %.4f %% of a core, %lld wake-ups; the woken tone decided in %.2f ms, hold %lld ticks\n",
-                throughPulse ? "pulse plugin" : "null device", percent, static_cast<long long>(wakeups), decidedMs,
+    std::printf("null device: paused 3 s: %.4f %% of a core, %lld wake-ups; the woken tone decided in %.2f ms, "
+                "hold %lld ticks\n",
+                percent, static_cast<long long>(wakeups), decidedMs,
                 static_cast<long long>((heard - woken.start).count / kPitPerTick));
 
     EXPECT_EQ(captured.Take(), "");
     EXPECT_GE(output->Figures().pauses, 1);
-    // 3 s at the goal's rate would be 15 wake-ups; the writer's bounded wait makes 1 or 2, this
-    // thread's sleep 1, and the pulse plugin's own thread whatever its library wakes it for.
+    // 3 s at the goal's rate would be 15 wake-ups; the writer's bounded wait makes 1 or 2, and
+    // this thread's sleep 1.
     if (kCostsMeasurable) {
         EXPECT_LE(wakeups, 15);
         EXPECT_LT(percent, 0.1);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "console/audio/pipewire_library.hpp"
@@ -147,12 +148,7 @@ std::size_t PipeWireMonitorRecorder::Frames() const {
 
 std::optional<std::size_t> PipeWireMonitorRecorder::FirstSoundFrom(std::size_t frame) const {
     const std::lock_guard lock(impl_->mutex);
-    const auto& samples = impl_->samples;
-    if (frame >= samples.size()) return std::nullopt;
-    const auto found = std::find_if(samples.begin() + static_cast<std::ptrdiff_t>(frame), samples.end(),
-                                    [](float sample) { return sample != 0.0f; });
-    if (found == samples.end()) return std::nullopt;
-    return static_cast<std::size_t>(found - samples.begin());
+    return FirstSoundIn(impl_->samples, frame);
 }
 
 }  // namespace zelvoria

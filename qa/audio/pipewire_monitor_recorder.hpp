@@ -5,30 +5,26 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "sink_monitor.hpp"
+
 namespace zelvoria {
 
-class PipeWireMonitorRecorder {
+class PipeWireMonitorRecorder final : public SinkMonitor {
 public:
     static constexpr int kRate = 48000;
 
     explicit PipeWireMonitorRecorder(const std::string& sink);
-    ~PipeWireMonitorRecorder();
+    ~PipeWireMonitorRecorder() override;
 
-    // Waits up to 5 s until this many frames have been recorded.
-    bool WaitForFrames(std::size_t frames);
-    // Stops recording and returns everything recorded.
-    std::vector<float> Stop();
-    // Frames recorded so far, and the first of them from `frame` on that is not silent; while
-    // recording, so a test can answer a tone as someone hearing it would.
-    std::size_t Frames() const;
-    std::optional<std::size_t> FirstSoundFrom(std::size_t frame) const;
-    // CLOCK_MONOTONIC nanoseconds at which recorded frame `frame` was at the sink.
-    double FrameNs(std::size_t frame) const;
+    bool WaitForFrames(std::size_t frames) override;
+    std::vector<float> Stop() override;
+    std::size_t Frames() const override;
+    std::optional<std::size_t> FirstSoundFrom(std::size_t frame) const override;
+    double FrameNs(std::size_t frame) const override;
 
     struct Impl;
 

@@ -1,31 +1,25 @@
 // The PulseAudio client through a private PulseAudio daemon (started around each test by
 // with_private_pulse.sh) whose null sink's monitor is recorded with the server's own timing.
 // Tones are handed over the way the program's queue does; the recording must hold them whole, in
-// pitch, each stretch starting at the moment the output said it would be heard. The process must
-// sleep while the stream is corked, and a server that dies or stops answering must not change the
-// run's timing or hold it up.
+// pitch, each stretch starting at the moment the output said it would be heard. A server that dies
+// or stops answering must not change the run's timing or hold it up. The tone trial and the sleep
+// while corked are every client's, in clients_test.cpp.
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "console/audio/pulse_output.hpp"
-#include "console/console.hpp"
-#include "console/platform.hpp"
 #include "bounded_output.hpp"
 #include "program_queue.hpp"
 #include "pulse_timed_recorder.hpp"
-#include "real_time_platform.hpp"
+#include "sound_clients.hpp"
 #include "stderr_capture.hpp"
 #include "tone_analysis.hpp"
 
@@ -78,34 +72,6 @@ double Percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
     const auto at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
     return values[at];
-}
-
-// Wake-ups (context switches) and processor time of this whole process so far.
-struct ProcessCost {
-    std::int64_t wakeUps = 0;
-    std::int64_t cpuNs = 0;
-};
-ProcessCost MeasureProcess() {
-    ProcessCost cost;
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr) return cost;
-    while (const dirent* task = readdir(tasks)) {
-        if (task->d_name[0] == '.') continue;
-        const std::string dir = std::string("/proc/self/task/") + task->d_name;
-        std::ifstream schedstat(dir + "/schedstat");
-        std::int64_t onCpu = 0;
-        if (schedstat >> onCpu) cost.cpuNs += onCpu;
-        std::ifstream status(dir + "/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.find("ctxt_switches:") == std::string::npos) continue;
-            std::istringstream fields(line.substr(line.find(':') + 1));
-            std::int64_t switches = 0;
-            fields >> switches;
-            cost.wakeUps += switches;
-        }
-    }
-    closedir(tasks);
-    return cost;
 }
 
 struct Played {
@@ -206,127 +172,11 @@ TEST(PulsePath, TonesWholeInPitchAndHeardExactlyWhenSaidAlsoAfterStartAndPause) 
                     (stretches[afterPause].heard - stretches[afterPause].tones[0].start).count / kPitPerTick),
                 static_cast<double>(player.OpenNs()) / 1e6, figures.deviceDelayMs,
                 static_cast<long long>(figures.nudges), figures.worstClockErrorMs);
-    // The product's goal, ±0.3 ms: both placements come from the same server's reports, the
-    // recorder's steady to ±0.04 ms and the output's within a few hundredths of that (measured
-    // within ±0.06 ms idle and with every core busy), so a stretch placed on a stale or late
-    // report, or a frame off, fails.
     for (std::size_t i = 0; i < errorsMs.size(); ++i) {
-        EXPECT_NEAR(errorsMs[i], 0.0, 0.3) << "stretch " << i;
+        EXPECT_NEAR(errorsMs[i], 0.0, kPulsePlacementMarginMs) << "stretch " << i;
     }
 }
 
-
-// Notes the tones the console hands over, and passes them on.
-class NotingSink final : public ToneSink {
-public:
-    explicit NotingSink(ToneSink& next) : next_(next) {}
-    void ToneScheduled(const ScheduledTone& tone) override {
-        tones.push_back(tone);
-        next_.ToneScheduled(tone);
-    }
-    std::optional<ToneHearing> HearingOf(const ScheduledTone& first) override { return next_.HearingOf(first); }
-    int DecisionFd() const override { return next_.DecisionFd(); }
-    std::vector<ScheduledTone> tones;
-
-private:
-    ToneSink& next_;
-};
-
-// A tone trial read through the console as the reflex test reads it: the tone queued just after a
-// tick boundary, the start read right after it, the answer read R ticks after the tone is heard.
-// It must show floor(R) ticks, as a block trial answered R after the block appears does. The
-// answer is timed on the moment the output says the tone is heard; the recording then shows that
-// moment to be the onset within the placement check's ±0.3 ms, and no R is within 1 ms of a tick
-// edge, so R after the onset reads the same.
-TEST(PulsePath, AToneTrialReadsTheTicksOfTheAnswerAfterTheToneIsHeard) {
-    const std::string sink = EnvOr("ZELVORIA_TEST_SINK");
-    if (sink.empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
-    PulseTimedRecorder recorder(sink);
-    ASSERT_TRUE(recorder.Recording());
-    ASSERT_TRUE(recorder.WaitForFrames(kRate / 2));
-
-    StderrCapture captured;
-    const RunClock clock(RunClock::MonotonicNanoseconds(), PitDuration{});
-    std::string whyNot;
-    std::unique_ptr<SoundOutput> output =
-        Bounded(clock, [&](auto decided) { return OpenPulseOutput(clock, std::move(decided), whyNot); });
-    ASSERT_NE(output, nullptr) << whyNot;
-    NotingSink noted(*output);
-    RealTimePlatform platform(clock);
-    Console console(platform, noted);
-    KeyboardBuffer keys;
-
-    const double answers[] = {1.3, 1.75, 2.5, 3.5, 3.75, 4.2, 5.6, 7.1, 8.9, 10.0 - 0.05};
-    std::vector<PitInstant> heard;
-    for (const double r : answers) {
-        SCOPED_TRACE(testing::Message() << "answer " << r << " ticks after the tone is heard");
-        // Just after the next tick boundary, as the reflex test's pause ends.
-        const std::int64_t nextTick = (clock.Now().count / kPitPerTick + 2) * kPitPerTick;
-        platform.Wait(PitInstant{nextTick} + PitDuration::FromNanoseconds(200'000), WaitFor::Deadline, keys);
-        console.Tone(Hertz(1000.0f), ClockTicks(1.0f));
-        const float start = console.TimerSeconds();
-        const ScheduledTone& asked = noted.tones.back();
-        const ToneHearing hearing = *output->HearingOf(asked);
-        const PitInstant toneHeard = asked.start + hearing.wake + hearing.hold;
-        heard.push_back(toneHeard);
-        platform.Wait(toneHeard + PitDuration{static_cast<std::int64_t>(r * kPitPerTick)}, WaitFor::Deadline, keys);
-        const float answered = console.TimerSeconds();
-        EXPECT_EQ(std::lround((answered - start) * kTicksPerSecond), static_cast<long>(std::floor(r)));
-    }
-    output->Finish(RunClock::MonotonicNanoseconds() + 2'000'000'000);
-    output.reset();
-    EXPECT_EQ(captured.Take(), "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::vector<float> recording = recorder.Stop();
-    const auto found = audio_analysis::FindStretches(recording);
-    ASSERT_EQ(found.size(), heard.size());
-    for (std::size_t i = 0; i < heard.size(); ++i) {
-        const double onsetNs = recorder.FirstFrameNs() + static_cast<double>(found[i].begin) * 1e9 / kRate;
-        EXPECT_NEAR((onsetNs - static_cast<double>(clock.MonotonicAt(heard[i]))) / 1e6, 0.0, 0.3) << "trial " << i;
-    }
-}
-
-// Corked at a menu the whole process sleeps: the product's goal is at most 50 wake-ups and 0.1 % of
-// a core in 10 s; measured here over 3 s (15 wake-ups, 3 ms). Nothing but the output and this
-// test's sleeping thread runs in the process.
-TEST(PulsePath, TheProcessSleepsWhileTheStreamIsCorked) {
-    if (EnvOr("ZELVORIA_TEST_SINK").empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a sanitizer's own thread wakes the process";
-#endif
-    StderrCapture captured;
-    Player player;
-    ASSERT_TRUE(player.Opened()) << player.WhyNot();
-    const ScheduledTone tone = player.Queue(DivisorFor(1000), PitDuration::Ticks(2));
-    player.HeardAt(tone);
-    player.SleepUntil(tone.end + PitDuration::FromSeconds(0.5));
-    const ProcessCost runningFrom = MeasureProcess();
-    player.SleepUntil(tone.end + PitDuration::FromSeconds(2.5));
-    const ProcessCost runningTo = MeasureProcess();
-    player.SleepUntil(tone.end + PitDuration::FromSeconds(3.6));
-    const ProcessCost corkedFrom = MeasureProcess();
-    player.SleepUntil(tone.end + PitDuration::FromSeconds(6.6));
-    const ProcessCost corkedTo = MeasureProcess();
-    player.Output().Finish(RunClock::MonotonicNanoseconds() + 1'000'000'000);
-    const SoundFigures figures = player.Output().Figures();
-    player.Close();
-    EXPECT_EQ(captured.Take(), "");
-
-    const std::int64_t corkedWakeUps = corkedTo.wakeUps - corkedFrom.wakeUps;
-    const std::int64_t corkedCpuNs = corkedTo.cpuNs - corkedFrom.cpuNs;
-    std::printf("%lld callbacks, the longest %.3f ms\n", static_cast<long long>(figures.callbacks), figures.worstCallbackMs);
-    std::printf("running: %lld wake-ups, %.3f %% of a core over 2 s; corked: %lld wake-ups, %.4f %% over 3 s\n",
-                static_cast<long long>(runningTo.wakeUps - runningFrom.wakeUps),
-                static_cast<double>(runningTo.cpuNs - runningFrom.cpuNs) / 2e9 * 100,
-                static_cast<long long>(corkedWakeUps), static_cast<double>(corkedCpuNs) / 3e9 * 100);
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) std::printf("%s (the test process with the output)\n", line.c_str());
-    }
-    EXPECT_EQ(figures.pauses, 1);
-    EXPECT_LE(corkedWakeUps, 15);
-    EXPECT_LE(corkedCpuNs, 3'000'000);
-}
 
 // The daemon killed mid-run: the rest of the run keeps its timing in silence (every tone counts
 // as heard at its start and the end comes when the last tone would have ended), and the closing

@@ -112,17 +112,57 @@ bool PulseTimedRecorder::WaitForFrames(std::size_t frames) {
 std::vector<float> PulseTimedRecorder::Stop() {
     if (loop_ == nullptr) return samples_;
     pa_threaded_mainloop_stop(loop_);
+    stopped_ = true;
     if (stream_ != nullptr) {
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
         stream_ = nullptr;
     }
-    if (!frameZeroEstimates_.empty()) {
-        auto middle = frameZeroEstimates_.begin() + static_cast<std::ptrdiff_t>(frameZeroEstimates_.size() / 2);
-        std::nth_element(frameZeroEstimates_.begin(), middle, frameZeroEstimates_.end());
-        firstFrameNs_ = *middle;
-    }
+    firstFrameNs_ = Median(frameZeroEstimates_);
     return samples_;
+}
+
+double PulseTimedRecorder::Median(std::vector<double> estimates) {
+    if (estimates.empty()) return 0;
+    auto middle = estimates.begin() + static_cast<std::ptrdiff_t>(estimates.size() / 2);
+    std::nth_element(estimates.begin(), middle, estimates.end());
+    return *middle;
+}
+
+// While the loop runs, what its thread writes is read under the loop's lock.
+class PulseTimedRecorder::LoopLock {
+public:
+    explicit LoopLock(const PulseTimedRecorder& recorder)
+        : loop_(recorder.stopped_ ? nullptr : recorder.loop_) {
+        if (loop_ != nullptr) pa_threaded_mainloop_lock(loop_);
+    }
+    ~LoopLock() {
+        if (loop_ != nullptr) pa_threaded_mainloop_unlock(loop_);
+    }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
+
+private:
+    pa_threaded_mainloop* loop_;
+};
+
+std::size_t PulseTimedRecorder::Frames() const {
+    const LoopLock lock(*this);
+    return samples_.size();
+}
+
+std::optional<std::size_t> PulseTimedRecorder::FirstSoundFrom(std::size_t frame) const {
+    const LoopLock lock(*this);
+    return FirstSoundIn(samples_, frame);
+}
+
+double PulseTimedRecorder::FrameNs(std::size_t frame) const {
+    double frameZeroNs = firstFrameNs_;
+    if (!stopped_) {
+        const LoopLock lock(*this);
+        frameZeroNs = Median(frameZeroEstimates_);
+    }
+    return frameZeroNs + static_cast<double>(frame) * 1e9 / kRate;
 }
 
 }  // namespace zelvoria

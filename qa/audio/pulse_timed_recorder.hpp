@@ -9,38 +9,48 @@
 #include <pulse/pulseaudio.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "sink_monitor.hpp"
+
 namespace zelvoria {
 
-class PulseTimedRecorder {
+class PulseTimedRecorder final : public SinkMonitor {
 public:
     static constexpr int kRate = 48000;
 
     explicit PulseTimedRecorder(const std::string& sink);
-    ~PulseTimedRecorder();
+    ~PulseTimedRecorder() override;
     PulseTimedRecorder(const PulseTimedRecorder&) = delete;
     PulseTimedRecorder& operator=(const PulseTimedRecorder&) = delete;
 
     bool Recording() const { return stream_ != nullptr; }
-    // Waits until this many frames have arrived (false after 5 s).
-    bool WaitForFrames(std::size_t frames);
-    // Stops recording and returns everything recorded.
-    std::vector<float> Stop();
+    bool WaitForFrames(std::size_t frames) override;
+    std::vector<float> Stop() override;
     // Monotonic time at which recorded frame 0 was played into the sink (valid after Stop).
     double FirstFrameNs() const { return firstFrameNs_; }
+    std::size_t Frames() const override;
+    std::optional<std::size_t> FirstSoundFrom(std::size_t frame) const override;
+    // While recording, on the median of the reports so far (they come once the first half second
+    // is recorded); after Stop, on FirstFrameNs.
+    double FrameNs(std::size_t frame) const override;
 
     // The read callback's work; public for the C callback.
     void OnRead(std::size_t bytes);
 
 private:
+    class LoopLock;
+    static double Median(std::vector<double> estimates);
+
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     std::vector<float> samples_;             // loop thread while recording
     std::vector<double> frameZeroEstimates_;  // loop thread while recording
     double firstFrameNs_ = 0;
+    bool stopped_ = false;
 };
 
 }  // namespace zelvoria

@@ -11,6 +11,7 @@ dir=$(mktemp -d /tmp/zelvoria-pulse.XXXXXX)
 daemon=
 cleanup() {
     if [ -n "$daemon" ]; then
+        kill -CONT "$daemon" 2>/dev/null   # a test may have stopped the daemon
         kill "$daemon" 2>/dev/null
         wait "$daemon" 2>/dev/null
     fi

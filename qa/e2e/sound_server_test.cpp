@@ -19,6 +19,7 @@
 #include "option_steps.hpp"
 #include "program_steps.hpp"
 #include "shell_screens.hpp"
+#include "stopped_server.hpp"
 
 namespace zelvoria::e2e {
 namespace {
@@ -52,18 +53,6 @@ LaunchOptions WithSound() {
 std::string ServerLibrary() {
     return std::getenv("ZELVORIA_TEST_PIPEWIRE_PID") != nullptr ? "libpipewire-0.3.so" : "libpulse.so";
 }
-
-// A server stopped with SIGSTOP is continued however the test ends.
-class StoppedServer {
-public:
-    explicit StoppedServer(pid_t pid) : pid_(pid) { kill(pid_, SIGSTOP); }
-    ~StoppedServer() { kill(pid_, SIGCONT); }
-    StoppedServer(const StoppedServer&) = delete;
-    StoppedServer& operator=(const StoppedServer&) = delete;
-
-private:
-    pid_t pid_;
-};
 
 // "4" with nothing stored refuses with a beep; the menu comes back by itself.
 testing::AssertionResult BeepAtTheRefusal(TerminalRun& run) {
