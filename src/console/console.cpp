@@ -124,8 +124,11 @@ void Console::AwaitHearing() {
     const ScheduledTone asked = tones_.Unfinished().back().tone;
     const PitInstant bound = asked.start + kHearingDecisionBound;
     for (;;) {
+        // The clock is read first: past the bound, the sink has given the tone up by the time it
+        // answers, so the two never disagree about a tone.
+        const bool pastBound = platform_.Now() >= bound;
         const std::optional<ToneHearing> hearing = sound_.HearingOf(asked);
-        if (hearing || platform_.Now() >= bound) {
+        if (hearing || pastBound) {
             const ToneHearing decided = hearing.value_or(ToneHearing{});
             const QueuedTone& moved = tones_.SetHearing(decided.wake, decided.hold);
             if (moved.tone.start > platform_.Now()) Wait(moved.tone.start, WaitFor::Deadline);
