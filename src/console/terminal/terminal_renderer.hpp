@@ -47,7 +47,6 @@ private:
     void Leave();
     void Refresh();
     void ShowTooSmall();
-    void DrawRuns(const ScreenCells& wanted, bool all);
     int PairFor(int foreground, int background);
 
     ::screen* session_ = nullptr;
