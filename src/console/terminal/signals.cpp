@@ -86,7 +86,8 @@ void TakeBlocked() {
 void OnCrash(int signal) {
     if (crashArmed.load(std::memory_order_acquire) != 0) {
         tcsetattr(crashFd, TCSANOW, &crashModes);
-        static constexpr char kReset[] = "\033[?25h\033[0m\033[?1049l";
+        // Cleared before the alternate screen is left, so a terminal that ignores it is clean too.
+        static constexpr char kReset[] = "\033[?25h\033[0m\033[2J\033[?1049l";
         [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
     }
     raise(signal);
