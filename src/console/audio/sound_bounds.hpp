@@ -2,6 +2,7 @@
 // The bounds every sound output keeps, whatever its sound system; the bound on deciding how a
 // tone is heard is the tone sink's (kHearingDecisionBound).
 
+#include <cstddef>
 #include <cstdint>
 
 #include "console/pit_time.hpp"
@@ -16,5 +17,11 @@ inline constexpr PitDuration kQuietBeforePause = PitDuration::FromNanoseconds(1'
 // The longest the end of a run waits for its last tones to be heard, whatever the sound system
 // does; a server that stopped answering is left behind.
 inline constexpr std::int64_t kPlayOutBoundNs = 450'000'000;
+
+// The address space the sound system is tried with: its libraries, their threads' stacks and
+// pools (a run through PulseAudio reaches 300 MB, most of it reserved, not used). Where less is
+// free (a tight `ulimit -v`) the run is silent rather than left to libraries that fault when an
+// allocation fails.
+inline constexpr std::size_t kSoundAddressSpaceBytes = 64 * 1024 * 1024;
 
 }  // namespace zelvoria

@@ -33,6 +33,9 @@ struct SoundFigures {
     std::int64_t lateTones = 0;
 };
 
+// The cause when there was no memory for the sound system.
+inline constexpr const char* kNoMemoryForSound = "no hay memoria suficiente para el sonido";
+
 // The closing line of an output whose tones could not be played, for `cause`.
 inline std::string TonesNotPlayedLine(std::string_view cause) {
     return "no se pudieron reproducir los tonos: " + std::string(cause);
