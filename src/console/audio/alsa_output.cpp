@@ -363,7 +363,7 @@ void AlsaOutput::Finish(std::int64_t deadlineNs) {
         if (now >= deadlineNs) break;
         SleepUntilMonotonic(std::min(now + kFinishPollNs, deadlineNs));
     }
-    if (lost && toneAsked_ && failure_.empty()) failure_ = "se perdió el dispositivo de sonido";
+    if (lost && toneAsked_ && failure_.empty()) failure_ = kDeviceLost;
     writer.stop.store(true, std::memory_order_release);
     writer.Wake();
     const std::int64_t closeBy = std::min(deadlineNs, RunClock::MonotonicNanoseconds() + kCloseBoundNs);

@@ -33,8 +33,6 @@ constexpr std::size_t kFrameBytes = sizeof(float);
 // gave 15 ms and twice the wake-ups, for no better placement).
 constexpr pa_usec_t kTargetLengthUs = 30'000;
 constexpr pa_usec_t kMinRequestUs = 10'000;
-// Each step of the opening (connection, server information, stream) gets this long.
-constexpr pa_usec_t kOpenStepBoundUs = 500'000;
 // A quiet second (kQuietBeforePause) corks the stream, as the other clients pause theirs. A cork
 // loses the stream's clock: the first stretch after an uncork waits for the reports to settle, and
 // starts that much later (its wake) with the usual hold.
@@ -323,7 +321,7 @@ public:
     SoundFigures Figures() const override { return figures_; }
 
 private:
-    // With the loop locked: waits until `done` or the step's bound.
+    // With the loop locked: waits until `done` or the opening's bound.
     bool WaitFor(const std::function<bool()>& done);
     void Close();
     void Fail(std::string reason) {
@@ -335,6 +333,7 @@ private:
     pa_context* context_ = nullptr;
     int wakeFd_ = -1;
     pa_io_event* wakeEvent_ = nullptr;
+    pa_usec_t openDeadlineUs_ = 0;  // the opening's steps share one bound, on libpulse's monotonic clock
     bool finished_ = false;
     bool givenUp_ = false;
     bool toneAsked_ = false;
@@ -347,7 +346,7 @@ bool PulseOutput::WaitFor(const std::function<bool()>& done) {
     PulseState& state = *state_;
     state.timedOut = false;
     pa_time_event* timer = pa_context_rttime_new(
-        context_, pa_rtclock_now() + kOpenStepBoundUs,
+        context_, openDeadlineUs_,
         [](pa_mainloop_api*, pa_time_event*, const timeval*, void* userdata) {
             PulseState& s = StateOf(userdata);
             s.timedOut = true;
@@ -362,6 +361,7 @@ bool PulseOutput::WaitFor(const std::function<bool()>& done) {
 bool PulseOutput::Open(std::string& whyNot) {
     const std::int64_t openedFrom = RunClock::MonotonicNanoseconds();
     if (!LoadPulseLibrary(whyNot)) return false;
+    openDeadlineUs_ = pa_rtclock_now() + static_cast<pa_usec_t>(kClientStartBoundNs / 1000);
     PulseState& state = *state_;
     state.loop = pa_threaded_mainloop_new();
     if (state.loop == nullptr) {
@@ -472,7 +472,7 @@ void PulseOutput::Finish(std::int64_t deadlineNs) {
     for (;;) {
         const std::int64_t now = RunClock::MonotonicNanoseconds();
         if (state.lost.load(std::memory_order_acquire)) {
-            Fail("se perdió el dispositivo de sonido");
+            Fail(state.callbacks.load(std::memory_order_relaxed) > 0 ? kDeviceLost : kGoneBeforePlaying);
             break;
         }
         if (givenUp_ || state.player.PlayedOut(runClock_.InstantAt(now)) || now >= deadlineNs) break;

@@ -33,6 +33,11 @@ struct SoundFigures {
     std::int64_t lateTones = 0;
 };
 
+// The cause for an output that played and then lost its device (its server gone, say).
+inline constexpr const char* kDeviceLost = "se perdió el dispositivo de sonido";
+// The cause for an output whose server went away before it had played anything.
+inline constexpr const char* kGoneBeforePlaying = "el servidor de sonido se cerró antes de que sonara nada";
+
 // The cause when there was no memory for the sound system.
 inline constexpr const char* kNoMemoryForSound = "no hay memoria suficiente para el sonido";
 
