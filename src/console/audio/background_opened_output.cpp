@@ -40,14 +40,20 @@ BackgroundOpenedOutput::BackgroundOpenedOutput(const RunClock& runClock, Opener 
     shared_->early.reserve(16);
 }
 
-void BackgroundOpenedOutput::StartOpening() {
+void BackgroundOpenedOutput::StartOpening(std::unique_ptr<SoundOutput> previous) {
     openingStarted_ = true;
     // The opening thread, and every thread a sound library starts from it (its loops, a writer),
     // leave the signals the terminal watches to this thread.
     const LogicThreadSignalsBlocked blocked;
     try {
         // The thread holds the shared state, so an opening left behind at exit touches nothing freed.
-        std::thread([shared = shared_, open = std::move(open_), decided = decided_] {
+        std::thread([shared = shared_, open = open_, decided = decided_, previous = std::move(previous)]() mutable {
+            // A lost output ends at once (its server is gone) and is closed here, off the logic
+            // thread.
+            if (previous) {
+                previous->Finish(RunClock::MonotonicNanoseconds());
+                previous.reset();
+            }
             std::unique_ptr<SoundOutput> output;
             const char* noOutput = nullptr;
             // Short of memory or threads (a tight `ulimit -v`), the run goes on in silence.
@@ -81,14 +87,33 @@ void BackgroundOpenedOutput::StartOpening() {
 
 BackgroundOpenedOutput::~BackgroundOpenedOutput() { Finish(RunClock::MonotonicNanoseconds()); }
 
+bool BackgroundOpenedOutput::NeedsReopening() {
+    if (!shared_->openingEnded || !shared_->output) return false;
+    if (shared_->output->Lost()) {
+        interrupted_ = true;
+        return true;
+    }
+    // After a loss the chain may have found nothing yet (the server restarting): it is tried again.
+    return interrupted_ && !shared_->output->Plays();
+}
+
 void BackgroundOpenedOutput::ToneScheduled(const ScheduledTone& tone) {
     if (finished_) return;
+    const bool newStretch = !toneAsked_ || tone.start != lastEnd_;
     toneAsked_ = true;
     lastEnd_ = std::max(lastEnd_, tone.end);
     if (givenUp_) return;
     // The sound system is opened only now, so a run that plays no tone never touches it.
-    if (!openingStarted_) StartOpening();
-    const std::lock_guard lock(shared_->mutex);
+    if (!openingStarted_) StartOpening(nullptr);
+    std::unique_lock lock(shared_->mutex);
+    if (newStretch && NeedsReopening()) {
+        std::unique_ptr<SoundOutput> lost = std::move(shared_->output);
+        shared_->openingEnded = false;
+        shared_->early.push_back(tone);
+        lock.unlock();
+        StartOpening(std::move(lost));
+        return;
+    }
     if (shared_->openingEnded) {
         if (shared_->output) shared_->output->ToneScheduled(tone);
     } else {
@@ -139,7 +164,7 @@ void BackgroundOpenedOutput::Finish(std::int64_t deadlineNs) {
         // Without a device the run still lasts until its last tone would have ended.
         SleepUntilMonotonic(std::min(runClock_.MonotonicAt(lastEnd_), deadlineNs));
         if (!ended && cause_.empty()) cause_ = kNoAnswerInTime;
-        if (ended && !shared_->output && cause_.empty()) cause_ = shared_->noOutput;
+        if (ended && !shared_->output && cause_.empty()) cause_ = interrupted_ ? kDeviceLost : shared_->noOutput;
         if (ended && shared_->output) {
             shared_->output->Finish(deadlineNs);
             figures_ = shared_->output->Figures();
@@ -149,11 +174,19 @@ void BackgroundOpenedOutput::Finish(std::int64_t deadlineNs) {
     SoundOutput& output = *shared_->output;
     lock.unlock();
     output.Finish(deadlineNs);
+    // Lost, looked for again and not found: the device was lost, whatever the last client says.
+    if (cause_.empty() && interrupted_ && !output.Plays()) cause_ = kDeviceLost;
     if (cause_.empty()) cause_ = output.FailureCause();
     figures_ = output.Figures();
 }
 
 std::string BackgroundOpenedOutput::FailureCause() const { return toneAsked_ ? cause_ : std::string{}; }
+
+std::string BackgroundOpenedOutput::ClosingLine() const {
+    // Found again and playing to the end: the tones of the gap were the only ones lost.
+    if (interrupted_ && cause_.empty()) return kSoundInterruptedLine;
+    return SoundOutput::ClosingLine();
+}
 
 SoundFigures BackgroundOpenedOutput::Figures() const { return figures_; }
 

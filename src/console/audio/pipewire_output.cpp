@@ -400,6 +400,8 @@ void PipeWireOutput::CollectFigures(bool streamStopped) {
     figures_.worstCallbackMs = static_cast<double>(e.worstCallbackNs.load()) / 1e6;
 }
 
+bool PipeWireOutput::Lost() const { return engine_ != nullptr && engine_->lost.load(std::memory_order_acquire); }
+
 std::string PipeWireOutput::FailureCause() const { return toneAsked_ ? failure_ : std::string{}; }
 
 }  // namespace zelvoria

@@ -343,6 +343,7 @@ public:
     void GiveUp() override;
     std::string FailureCause() const override;
     SoundFigures Figures() const override { return figures_; }
+    bool Lost() const override { return state_->lost.load(std::memory_order_acquire); }
 
 private:
     // With the loop locked: waits until `done` or the opening's bound.
