@@ -16,7 +16,7 @@ inline constexpr PitDuration kQuietBeforePause = PitDuration::FromNanoseconds(1'
 
 // How long each client of the chain has to reach a device, from its first call to a stream that
 // plays (PipeWire: linked to a sink and streaming; PulseAudio: connected, and the stream ready on a
-// sink): one that does not is closed and the next client is tried. Two clients that both take it
+// sink; ALSA: the PCM started): one that does not is closed and the next client is tried. Two clients that both take it
 // still leave the first tone inside the second it may wait for the device (kHearingDecisionBound).
 inline constexpr std::int64_t kClientStartBoundNs = 400'000'000;
 
