@@ -32,12 +32,8 @@ TEST(ChainChoice, APipeWireThatLinksNothingGivesWayToAWorkingPulseAudio) {
     ASSERT_TRUE(recorder.WaitForFrames(kRate / 5)) << "the monitor records nothing";
 
     QueuedTonePlayer player([](const RunClock& clock, std::shared_ptr<const WakeSignal>) { return OpenSoundOutput(clock); });
-    std::vector<PlayedStretch> played;
     // The first tone opens the chain: it waits out PipeWire's bound, then plays through PulseAudio.
-    played.push_back(player.PlayAlone(DivisorFor(1000), PitDuration::Ticks(3)));
-    player.SleepUntil(played.back().tones.back().end + PitDuration::FromSeconds(0.3));
-    played.push_back(player.PlaySweepSteps());
-    player.PlayStimuli(played, {0.3, 0.45});
+    const std::vector<PlayedStretch> played = player.PlayShortRun();
     player.Output().Finish(RunClock::MonotonicNanoseconds() + 2'000'000'000);
     const SoundFigures figures = player.Output().Figures();
     const std::string closing = player.Output().ClosingLine();

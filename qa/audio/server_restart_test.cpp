@@ -83,11 +83,8 @@ TEST(ServerRestart, TheTonesAfterARestartAreHeardAndTheLineSaysTheSoundWasInterr
     ASSERT_TRUE(restarted.Ready()) << "the new daemon does not answer";
     PulseTimedRecorder recorder(TestSink());
     ASSERT_TRUE(recorder.WaitForFrames(kRate / 5)) << "the new daemon's monitor records nothing";
-    std::vector<PlayedStretch> after;
-    after.push_back(player.PlayAlone(DivisorFor(1000), PitDuration::Ticks(3)));
-    player.SleepUntil(after.back().tones.back().end + PitDuration::FromSeconds(0.3));
-    after.push_back(player.PlaySweepSteps());
-    player.PlayStimuli(after, {0.3, 0.45});
+    // The first tone after the restart goes through the chain again.
+    const std::vector<PlayedStretch> after = player.PlayShortRun();
     player.Output().Finish(RunClock::MonotonicNanoseconds() + 2'000'000'000);
     const SoundFigures figures = player.Output().Figures();
     const std::string closing = player.Output().ClosingLine();
