@@ -1,9 +1,10 @@
 // The first second is as safe as the rest: the refusal's beep asked for 0.1 to 0.3 s after the
 // start, while the sound device is still being opened, and the run ended 0.7 to 1.35 s after it
 // (Ctrl+C or SIGTERM), on a machine whose other cores are busy: the beep is heard whole at the
-// private PulseAudio's sink every time, and nothing is said after the run ("dejó de responder" was
-// once said on a healthy server in most such runs on a busy machine). Many repeats, every run
-// counted: a race fails some of them, not all.
+// private PulseAudio's sink every time, and nothing is said after the run. Many repeats, every run
+// counted: a race fails some of them, not all. (The sink here takes no rewinds; an idle null sink
+// that takes them holds a new stream of any client for up to its 2 s block, which this does not
+// cover.)
 
 #include <gtest/gtest.h>
 
