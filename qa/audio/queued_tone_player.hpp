@@ -68,6 +68,16 @@ public:
             stretches.push_back(PlayAlone(DivisorFor(1000), PitDuration::Ticks(1)));
         }
     }
+    // What a short run plays: a tone at once (while the device may still be opening), a few steps
+    // of the hearing sweep 0.3 s after it, then two reflex stimuli.
+    std::vector<PlayedStretch> PlayShortRun() {
+        std::vector<PlayedStretch> played;
+        played.push_back(PlayAlone(DivisorFor(1000), PitDuration::Ticks(3)));
+        SleepUntil(played.back().tones.back().end + PitDuration::FromSeconds(0.3));
+        played.push_back(PlaySweepSteps());
+        PlayStimuli(played, {0.3, 0.45});
+        return played;
+    }
     SoundOutput& Output() { return *output_; }
     // Ends the output (as the program does at exit) without waiting for its destructor.
     std::unique_ptr<SoundOutput> Release() { return std::move(output_); }

@@ -26,7 +26,7 @@ termios Raw() {
 
 TEST(TerminalModes, ProgramModesFromCookedOrRaw) {
     for (const termios& base : {Cooked(), Raw()}) {
-        const termios modes = ProgramModes(base);
+        const termios modes = ProgramModes(base, true);
         EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ECHONL | IEXTEN), 0u);
         // Ctrl+C and Ctrl+Z stay signals, and do not throw away what is queued.
         EXPECT_EQ(modes.c_lflag & (ISIG | NOFLSH), static_cast<tcflag_t>(ISIG | NOFLSH));
@@ -38,6 +38,20 @@ TEST(TerminalModes, ProgramModesFromCookedOrRaw) {
         EXPECT_EQ(modes.c_cflag, base.c_cflag);
         EXPECT_EQ(modes.c_cc[VINTR], base.c_cc[VINTR]);
         EXPECT_EQ(modes.c_iflag & IUTF8, base.c_iflag & IUTF8);
+    }
+}
+
+// On a terminal that is not the controlling one, the signal keys come in as bytes (Ctrl+C the
+// break), from cooked or raw modes alike; nothing else differs.
+TEST(TerminalModes, SignalKeysAreBytesOffTheControllingTerminal) {
+    for (const termios& base : {Cooked(), Raw()}) {
+        const termios controlling = ProgramModes(base, true);
+        const termios other = ProgramModes(base, false);
+        EXPECT_EQ(other.c_lflag & ISIG, 0u);
+        EXPECT_EQ(other.c_lflag & NOFLSH, static_cast<tcflag_t>(NOFLSH));
+        EXPECT_EQ(other.c_lflag | ISIG, controlling.c_lflag);
+        EXPECT_EQ(other.c_iflag, controlling.c_iflag);
+        EXPECT_EQ(other.c_cc[VMIN], controlling.c_cc[VMIN]);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "shell/command_line.hpp"
 #include "shell/program.hpp"
 #include "shell/standard_error_set_aside.hpp"
+#include "shell/start_limits.hpp"
 
 
 namespace {
@@ -74,6 +76,10 @@ int main(int argc, char** argv) {
             break;
     }
 
+    if (const char* lacking = SecureStartResources()) {
+        std::fprintf(stderr, "zelvoria: %s\n", lacking);
+        return 1;
+    }
     if (!StandardStreamsAreTerminals()) {
         std::fputs("zelvoria: necesita un terminal en la entrada y la salida estándar\n", stderr);
         return 1;
@@ -86,6 +92,9 @@ int main(int argc, char** argv) {
     } catch (const RunEnded& ended) {
         status = ended.exitStatus;
         endingSignal = ended.signal;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "zelvoria: %s\n", kNotEnoughMemoryLine);
+        return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zelvoria: %s\n", error.what());
         return 1;

@@ -48,6 +48,7 @@ constexpr std::int64_t kStallNs = 1'000'000'000;
 constexpr std::int64_t kFinishPollNs = 2'000'000;
 // Dropping and closing a device that answers takes milliseconds; one that does not is left.
 constexpr std::int64_t kCloseBoundNs = 200'000'000;
+constexpr std::int64_t kStartPollNs = 1'000'000;
 constexpr int kWriterPriority = 10;
 constexpr std::size_t kMostDescriptors = 8;
 // Opens every reason why this client could not be used.
@@ -118,6 +119,7 @@ struct AlsaOutput::Writer {
     int settlingWaits = 0;
 
     std::atomic<bool> stop{false};
+    std::atomic<bool> started{false};  // the PCM has run: the output counts
     std::atomic<bool> asleep{false};
     std::atomic<bool> done{false};
     std::atomic<std::int64_t> lastWriteNs{0};
@@ -281,6 +283,10 @@ bool AlsaOutput::Writer::WriteFrames(const void* frames, int count) {
     }
     paceFrames += count - left;
     lastWriteNs.store(RunClock::MonotonicNanoseconds(), std::memory_order_release);
+    if (!started.load(std::memory_order_relaxed) && snd_pcm_status(device.pcm, status) == 0 &&
+        snd_pcm_status_get_state(status) == SND_PCM_STATE_RUNNING) {
+        started.store(true, std::memory_order_release);
+    }
     return true;
 }
 
@@ -316,6 +322,19 @@ std::unique_ptr<AlsaOutput> AlsaOutput::Open(const RunClock& runClock, std::shar
     }
     // The thread holds the writer too, so one left behind on a hung device touches nothing freed.
     std::thread([writer] { writer->Run(); }).detach();
+    // The output counts once the PCM has started (the writer's first period starts it); one that
+    // does not start within the chain's bound is stopped, and the chain goes on to silence.
+    const std::int64_t startBy = openedFrom + kClientStartBoundNs;
+    while (!writer->started.load(std::memory_order_acquire)) {
+        const std::int64_t now = RunClock::MonotonicNanoseconds();
+        if (writer->player.Lost() || writer->done.load(std::memory_order_acquire) || now >= startBy) {
+            writer->stop.store(true, std::memory_order_release);
+            writer->Wake();
+            whyNot = std::string(kClientName) + "el dispositivo de sonido no arrancó";
+            return nullptr;
+        }
+        SleepUntilMonotonic(std::min(now + kStartPollNs, startBy));
+    }
     const double openMs = static_cast<double>(RunClock::MonotonicNanoseconds() - openedFrom) / 1e6;
     return std::make_unique<AlsaOutput>(runClock, std::move(writer), openMs);
 }
@@ -363,7 +382,7 @@ void AlsaOutput::Finish(std::int64_t deadlineNs) {
         if (now >= deadlineNs) break;
         SleepUntilMonotonic(std::min(now + kFinishPollNs, deadlineNs));
     }
-    if (lost && toneAsked_ && failure_.empty()) failure_ = "se perdió el dispositivo de sonido";
+    if (lost && toneAsked_ && failure_.empty()) failure_ = kDeviceLost;
     writer.stop.store(true, std::memory_order_release);
     writer.Wake();
     const std::int64_t closeBy = std::min(deadlineNs, RunClock::MonotonicNanoseconds() + kCloseBoundNs);

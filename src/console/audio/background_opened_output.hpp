@@ -6,8 +6,11 @@
 // is. Every output goes through here, so here is where the bound on deciding a tone's hearing is
 // kept, for the opening and for the open output alike: a tone still undecided
 // kHearingDecisionBound after its start gives the sound up, and the run goes on in silence with the
-// same timing. This is also where the line after the run gets its cause. Nothing here waits on the
-// sound system without a bound; an opening that never ends is left behind at exit.
+// same timing. A device lost (its server gone) is looked for again at the next stretch: the chain is
+// gone through anew, off this thread, so a restarted server plays again, and the line after the run
+// then says the sound was interrupted. This is also where the line after the run gets its cause.
+// Nothing here waits on the sound system without a bound; an opening that never ends is left
+// behind at exit.
 
 #include <cstdint>
 #include <functional>
@@ -40,21 +43,26 @@ public:
     void GiveUp() override;
     std::string FailureCause() const override;
     SoundFigures Figures() const override;
+    std::string ClosingLine() const override;
 
     // Shared with the opening thread, which may outlive this object.
     struct Shared;
 
 private:
-    void StartOpening();
+    // Opens the chain on a thread of its own, after finishing `previous` (a lost output) there.
+    void StartOpening(std::unique_ptr<SoundOutput> previous);
+    // Under the shared lock, at a new stretch: whether the output in use is to be replaced.
+    bool NeedsReopening();
     void GiveUpBecause(std::string cause);
 
     const RunClock& runClock_;
-    Opener open_;  // until the opening starts
+    Opener open_;
     std::shared_ptr<const WakeSignal> decided_;
     std::shared_ptr<Shared> shared_;
     bool openingStarted_ = false;
     bool toneAsked_ = false;
     bool givenUp_ = false;
+    bool interrupted_ = false;  // an output was lost and the chain gone through again
     PitInstant lastEnd_{};
     bool finished_ = false;
     std::string cause_;  // why the tones could not be played, when this output knows it itself

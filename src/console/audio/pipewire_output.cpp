@@ -22,9 +22,6 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr int kChannels = 1;
-// The opening thread waits this long for the stream to be set up by the daemon and its session
-// manager (a few milliseconds on a local desktop).
-constexpr std::int64_t kOpenWaitNs = 400'000'000;
 // The graph's timing is exact from the first cycle on: nothing to let settle, and only the device
 // clock's slow drift to follow.
 constexpr std::int64_t kPrimingNs = 0;
@@ -37,7 +34,6 @@ constexpr long kPauseCheckNs = 250'000'000;
 // cycle is 5.3 ms).
 constexpr std::int64_t kStallNs = 200'000'000;
 constexpr std::int64_t kFinishPollNs = 2'000'000;
-constexpr const char* kLost = "se perdió el dispositivo de sonido";
 // Opens every reason why this client could not be used.
 constexpr const char* kClientName = "PipeWire: ";
 
@@ -291,22 +287,27 @@ std::unique_ptr<PipeWireOutput> PipeWireOutput::Open(const RunClock& runClock,
     e->pauseCheck = pw_loop_add_timer(e->loop, &OnPauseCheck, e);
     e->wake = pw_loop_add_event(e->loop, &OnWake, e);
     e->activeSinceNs.store(openedFromNs, std::memory_order_relaxed);
-    e->ArmPauseCheck(true);
 
+    // The stream counts once it streams: linked to a sink and run by the graph. A daemon without
+    // a session manager, or without a sink, leaves it paused and unlinked, and every tone would go
+    // nowhere: closed then, and the next client tried.
     timespec until{};
-    pw_thread_loop_get_time(e->thread, &until, kOpenWaitNs);
+    pw_thread_loop_get_time(e->thread, &until, kClientStartBoundNs);
     for (;;) {
         const pw_stream_state state = e->state.load(std::memory_order_acquire);
         if (e->lost.load(std::memory_order_acquire)) {
             return fail("no se pudo abrir el flujo de sonido" + (e->error.empty() ? "" : " (" + e->error + ")"));
         }
-        if (state == PW_STREAM_STATE_STREAMING || state == PW_STREAM_STATE_PAUSED) break;
+        if (state == PW_STREAM_STATE_STREAMING) break;
         if (pw_thread_loop_timed_wait_full(e->thread, &until) == -ETIMEDOUT) {
             // Closed rather than left to start later and run unheard: closing only queues requests
             // on the socket, so a daemon that does not answer cannot hold it up.
-            return fail("el servidor no respondió");
+            return fail(state == PW_STREAM_STATE_PAUSED ? "el flujo de sonido no se enlazó con ninguna salida"
+                                                        : "el servidor no respondió");
         }
     }
+    // Armed only now: a pause while the stream was still being linked would leave it unlinked.
+    e->ArmPauseCheck(true);
     pw_thread_loop_unlock(e->thread);
     return std::unique_ptr<PipeWireOutput>(new PipeWireOutput(runClock, e, openedFromNs));
 }
@@ -368,7 +369,9 @@ void PipeWireOutput::Finish(std::int64_t deadlineNs) {
     const bool lost = e.lost.load(std::memory_order_acquire);
     // Said only when a tone was missed: one handed over after the loss, or one not played out.
     const bool playedOut = e.player.PlayedOut(runClock_.InstantAt(RunClock::MonotonicNanoseconds()));
-    if ((lost || hung) && (toneAfterLoss_ || !playedOut)) failure_ = kLost;
+    if ((lost || hung) && (toneAfterLoss_ || !playedOut)) {
+        failure_ = e.callbacks.load(std::memory_order_relaxed) > 0 ? kDeviceLost : kGoneBeforePlaying;
+    }
     if (hung) {
         // Every request from here on would go to a daemon that reads nothing: the stream, the
         // loop and its thread are left as they are for the rest of the run, not waited for.
@@ -396,6 +399,8 @@ void PipeWireOutput::CollectFigures(bool streamStopped) {
     figures_.pauses = e.pauses.load();
     figures_.worstCallbackMs = static_cast<double>(e.worstCallbackNs.load()) / 1e6;
 }
+
+bool PipeWireOutput::Lost() const { return engine_ != nullptr && engine_->lost.load(std::memory_order_acquire); }
 
 std::string PipeWireOutput::FailureCause() const { return toneAsked_ ? failure_ : std::string{}; }
 

@@ -36,6 +36,7 @@ public:
     void GiveUp() override;
     std::string FailureCause() const override;
     SoundFigures Figures() const override { return figures_; }
+    bool Lost() const override;
 
     // Everything the loop and the stream's threads touch; defined with their callbacks.
     struct Engine;

@@ -12,6 +12,7 @@
 // Every libpulse function the client calls.
 #define ZELVORIA_PULSE_FUNCTIONS(X)                                                                               \
     X(pa_context_connect) X(pa_context_disconnect) X(pa_context_errno) X(pa_context_get_server_info)              \
+    X(pa_context_get_sink_info_by_name)                                                                          \
     X(pa_context_get_state) X(pa_context_new) X(pa_context_rttime_new) X(pa_context_set_state_callback)          \
     X(pa_context_unref) X(pa_operation_unref) X(pa_rtclock_now) X(pa_stream_begin_write)                         \
     X(pa_stream_connect_playback) X(pa_stream_cork) X(pa_stream_disconnect) X(pa_stream_get_device_name)         \

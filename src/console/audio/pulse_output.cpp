@@ -25,7 +25,10 @@ namespace zelvoria {
 
 namespace {
 
-constexpr int kRate = 48000;
+// The stream runs at its sink's own rate where the server says it, so that every pitch under half
+// of it sounds, up to this rate; at the usual 48 kHz otherwise.
+constexpr std::uint32_t kUsualRate = 48000;
+constexpr std::uint32_t kHighestRate = 96000;
 constexpr std::size_t kFrameBytes = sizeof(float);
 // The server keeps this much queued and asks for more each time this much has played: the
 // buffer and one request period stay well under a tick, so a stretch is held one tick. Measured
@@ -33,8 +36,6 @@ constexpr std::size_t kFrameBytes = sizeof(float);
 // gave 15 ms and twice the wake-ups, for no better placement).
 constexpr pa_usec_t kTargetLengthUs = 30'000;
 constexpr pa_usec_t kMinRequestUs = 10'000;
-// Each step of the opening (connection, server information, stream) gets this long.
-constexpr pa_usec_t kOpenStepBoundUs = 500'000;
 // A quiet second (kQuietBeforePause) corks the stream, as the other clients pause theirs. A cork
 // loses the stream's clock: the first stretch after an uncork waits for the reports to settle, and
 // starts that much later (its wake) with the usual hold.
@@ -54,9 +55,9 @@ constexpr std::int64_t kFinishPollNs = 2'000'000;
 constexpr std::int64_t kNudgeThresholdNs = 500'000;
 constexpr std::int64_t kStallThresholdNs = 10'000'000;
 
-// Nanoseconds of `frames` at the stream's rate, without overflow in runs of any length.
-std::int64_t FramesToNs(std::int64_t frames) {
-    return frames / kRate * 1'000'000'000 + frames % kRate * 1'000'000'000 / kRate;
+// Nanoseconds of `frames` at `rate`, without overflow in runs of any length.
+std::int64_t FramesToNs(std::int64_t frames, std::int64_t rate) {
+    return frames / rate * 1'000'000'000 + frames % rate * 1'000'000'000 / rate;
 }
 
 
@@ -76,11 +77,19 @@ constexpr std::size_t kAnchors = 8;
 // Everything the main loop's thread touches. Fields marked "loop" are used on that thread only
 // (or while it is stopped); the atomics are shared with the program's thread.
 struct PulseState {
-    PulseState(const RunClock& clock, std::shared_ptr<const WakeSignal> decided)
-        : runClock(clock), player(kRate, clock, 0, kNudgeThresholdNs, kStallThresholdNs, std::move(decided)) {}
+    PulseState(const RunClock& clock, std::shared_ptr<const WakeSignal> decidedSignal)
+        : runClock(clock), decided(std::move(decidedSignal)) {}
+
+    // Once the rate is known, before the stream is made.
+    void MakePlayer(std::uint32_t streamRate) {
+        rate = streamRate;
+        player.emplace(static_cast<int>(rate), runClock, 0, kNudgeThresholdNs, kStallThresholdNs, decided);
+    }
 
     const RunClock& runClock;
-    TonePlayer player;
+    std::shared_ptr<const WakeSignal> decided;
+    std::uint32_t rate = kUsualRate;
+    std::optional<TonePlayer> player;
     pa_threaded_mainloop* loop = nullptr;
     pa_stream* stream = nullptr;
 
@@ -92,6 +101,9 @@ struct PulseState {
     bool timedOut = false;
     bool serverInfoDone = false;
     std::string serverName;
+    std::string defaultSink;
+    bool sinkInfoDone = false;
+    std::uint32_t sinkRate = 0;
     bool started = false;
     bool rendering = false;  // buffers go through the player since the last start
     bool updatePending = false;
@@ -120,7 +132,7 @@ PulseState& StateOf(void* userdata) { return *static_cast<PulseState*>(userdata)
 void MarkLost(PulseState& state) {
     if (state.closing) return;
     state.lost.store(true, std::memory_order_release);
-    state.player.MarkLost();
+    if (state.player) state.player->MarkLost();
 }
 
 void OnContextState(pa_context* context, void* userdata) {
@@ -154,8 +166,18 @@ void OnStreamState(pa_stream* stream, void* userdata) {
 void OnServerInfo(pa_context*, const pa_server_info* info, void* userdata) {
     PulseState& state = StateOf(userdata);
     if (info != nullptr && info->server_name != nullptr) state.serverName = info->server_name;
+    if (info != nullptr && info->default_sink_name != nullptr) state.defaultSink = info->default_sink_name;
     state.serverInfoDone = true;
     pa_threaded_mainloop_signal(state.loop, 0);
+}
+
+void OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata) {
+    PulseState& state = StateOf(userdata);
+    if (info != nullptr) state.sinkRate = info->sample_spec.rate;
+    if (eol != 0) {
+        state.sinkInfoDone = true;
+        pa_threaded_mainloop_signal(state.loop, 0);
+    }
 }
 
 void OnTimingUpdated(pa_stream*, int, void* userdata) { StateOf(userdata).updatePending = false; }
@@ -173,7 +195,7 @@ void OnLatencyUpdate(pa_stream* stream, void* userdata) {
                                static_cast<std::int64_t>(wall.tv_nsec) - timing->timestamp.tv_usec * 1000;
     const std::int64_t readFrames = timing->read_index / static_cast<std::int64_t>(kFrameBytes);
     const Anchor anchor{now - ageNs + static_cast<std::int64_t>(timing->sink_usec) * 1000 -
-                            FramesToNs(readFrames),
+                            FramesToNs(readFrames, state.rate),
                         now};
     state.anchors[state.anchorCount % kAnchors] = anchor;
     ++state.anchorCount;
@@ -254,7 +276,7 @@ void OnWrite(pa_stream* stream, std::size_t requested, void* userdata) {
     if (frameZeroNs) state.frameZeroNs = *frameZeroNs;
     const std::int64_t writeFrame =
         timing != nullptr ? timing->write_index / static_cast<std::int64_t>(kFrameBytes) : state.writtenFrames;
-    const std::int64_t speakerNs = state.frameZeroNs + FramesToNs(writeFrame);
+    const std::int64_t speakerNs = state.frameZeroNs + FramesToNs(writeFrame, state.rate);
     void* data = nullptr;
     std::size_t bytes = requested;
     if (pa_stream_begin_write(stream, &data, &bytes) < 0 || data == nullptr) return;
@@ -266,7 +288,7 @@ void OnWrite(pa_stream* stream, std::size_t requested, void* userdata) {
     } else {
         state.rendering = true;
         state.delayNs.store(speakerNs - now, std::memory_order_relaxed);
-        state.player.Render(static_cast<float*>(data), static_cast<int>(frames), 1, state.writtenFrames, speakerNs,
+        state.player->Render(static_cast<float*>(data), static_cast<int>(frames), 1, state.writtenFrames, speakerNs,
                             settled && recent);
     }
     pa_stream_write(stream, data, bytes, nullptr, 0, PA_SEEK_RELATIVE);
@@ -277,7 +299,7 @@ void OnWrite(pa_stream* stream, std::size_t requested, void* userdata) {
         state.worstCallbackNs.store(spent, std::memory_order_relaxed);
     }
 
-    if (state.rendering && state.player.QuietFor(state.runClock.InstantAt(now), kQuietBeforePause)) {
+    if (state.rendering && state.player->QuietFor(state.runClock.InstantAt(now), kQuietBeforePause)) {
         state.corked.store(true, std::memory_order_release);
         state.pauses.fetch_add(1, std::memory_order_relaxed);
         Cork(state, true);
@@ -292,8 +314,8 @@ void OnWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* u
     }
     if (!state.corked.load(std::memory_order_relaxed) || state.lost.load(std::memory_order_relaxed)) return;
     const std::int64_t now = RunClock::MonotonicNanoseconds();
-    if (state.player.QuietFor(state.runClock.InstantAt(now), PitDuration{})) return;
-    state.player.Restart();
+    if (state.player->QuietFor(state.runClock.InstantAt(now), PitDuration{})) return;
+    state.player->Restart();
     state.rendering = false;
     state.anchorCount = 0;
     state.runningSinceNs.store(now, std::memory_order_release);
@@ -321,9 +343,10 @@ public:
     void GiveUp() override;
     std::string FailureCause() const override;
     SoundFigures Figures() const override { return figures_; }
+    bool Lost() const override { return state_->lost.load(std::memory_order_acquire); }
 
 private:
-    // With the loop locked: waits until `done` or the step's bound.
+    // With the loop locked: waits until `done` or the opening's bound.
     bool WaitFor(const std::function<bool()>& done);
     void Close();
     void Fail(std::string reason) {
@@ -335,6 +358,7 @@ private:
     pa_context* context_ = nullptr;
     int wakeFd_ = -1;
     pa_io_event* wakeEvent_ = nullptr;
+    pa_usec_t openDeadlineUs_ = 0;  // the opening's steps share one bound, on libpulse's monotonic clock
     bool finished_ = false;
     bool givenUp_ = false;
     bool toneAsked_ = false;
@@ -347,7 +371,7 @@ bool PulseOutput::WaitFor(const std::function<bool()>& done) {
     PulseState& state = *state_;
     state.timedOut = false;
     pa_time_event* timer = pa_context_rttime_new(
-        context_, pa_rtclock_now() + kOpenStepBoundUs,
+        context_, openDeadlineUs_,
         [](pa_mainloop_api*, pa_time_event*, const timeval*, void* userdata) {
             PulseState& s = StateOf(userdata);
             s.timedOut = true;
@@ -362,6 +386,7 @@ bool PulseOutput::WaitFor(const std::function<bool()>& done) {
 bool PulseOutput::Open(std::string& whyNot) {
     const std::int64_t openedFrom = RunClock::MonotonicNanoseconds();
     if (!LoadPulseLibrary(whyNot)) return false;
+    openDeadlineUs_ = pa_rtclock_now() + static_cast<pa_usec_t>(kClientStartBoundNs / 1000);
     PulseState& state = *state_;
     state.loop = pa_threaded_mainloop_new();
     if (state.loop == nullptr) {
@@ -397,7 +422,16 @@ bool PulseOutput::Open(std::string& whyNot) {
         ok = false;
         whyNot = "el servidor de sonido es el de PipeWire (" + state.serverName + ")";
     }
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kRate, 1};
+    // The default sink's own rate, which the stream takes (up to kHighestRate) so that the server
+    // resamples nothing; a server that does not say leaves the usual rate.
+    if (ok && !state.defaultSink.empty()) {
+        if (pa_operation* op = pa_context_get_sink_info_by_name(context_, state.defaultSink.c_str(), &OnSinkInfo, &state)) {
+            pa_operation_unref(op);
+            WaitFor([&] { return state.sinkInfoDone; });
+        }
+    }
+    state.MakePlayer(state.sinkRate > 0 ? std::min(state.sinkRate, kHighestRate) : kUsualRate);
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, state.rate, 1};
     if (ok) {
         state.stream = pa_stream_new(context_, "Tonos", &spec, nullptr);
         ok = state.stream != nullptr;
@@ -435,7 +469,7 @@ bool PulseOutput::Open(std::string& whyNot) {
     if (ok) {
         figures_.client = "pulseaudio";
         if (const char* device = pa_stream_get_device_name(state.stream)) figures_.device = device;
-        figures_.sampleRate = kRate;
+        figures_.sampleRate = static_cast<int>(state.rate);
         figures_.playing = true;
         state.runningSinceNs.store(RunClock::MonotonicNanoseconds(), std::memory_order_release);
     }
@@ -448,7 +482,7 @@ void PulseOutput::ToneScheduled(const ScheduledTone& tone) {
     toneAsked_ = true;
     lastEnd_ = std::max(lastEnd_, tone.end);
     if (finished_ || givenUp_) return;
-    state_->player.Push(tone);
+    state_->player->Push(tone);
     // Wakes the loop, which uncorks a sleeping stream; never blocks (a full counter is as good).
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
@@ -456,13 +490,13 @@ void PulseOutput::ToneScheduled(const ScheduledTone& tone) {
 
 std::optional<ToneHearing> PulseOutput::HearingOf(const ScheduledTone& first) {
     if (finished_ || givenUp_) return ToneHearing{};
-    return state_->player.HearingOf(first);
+    return state_->player->HearingOf(first);
 }
 
 void PulseOutput::GiveUp() {
     // The server takes nothing any more (stopped, or hung): the run goes on in silence.
     givenUp_ = true;
-    state_->player.MarkLost();
+    state_->player->MarkLost();
 }
 
 void PulseOutput::Finish(std::int64_t deadlineNs) {
@@ -472,11 +506,11 @@ void PulseOutput::Finish(std::int64_t deadlineNs) {
     for (;;) {
         const std::int64_t now = RunClock::MonotonicNanoseconds();
         if (state.lost.load(std::memory_order_acquire)) {
-            Fail("se perdió el dispositivo de sonido");
+            Fail(state.callbacks.load(std::memory_order_relaxed) > 0 ? kDeviceLost : kGoneBeforePlaying);
             break;
         }
-        if (givenUp_ || state.player.PlayedOut(runClock_.InstantAt(now)) || now >= deadlineNs) break;
-        const std::int64_t lastSign = std::max(runClock_.MonotonicAt(state.player.LastRenderAt()),
+        if (givenUp_ || state.player->PlayedOut(runClock_.InstantAt(now)) || now >= deadlineNs) break;
+        const std::int64_t lastSign = std::max(runClock_.MonotonicAt(state.player->LastRenderAt()),
                                                state.runningSinceNs.load(std::memory_order_acquire));
         if (!state.corked.load(std::memory_order_acquire) && now - lastSign > kStallNs) {
             Fail("el servidor de sonido dejó de responder");
@@ -504,7 +538,7 @@ void PulseOutput::Close() {
     wakeFd_ = -1;
 
     if (figures_.playing) {
-        const TonePlayer::Counters counters = state.player.GetCounters();
+        const TonePlayer::Counters counters = state.player->GetCounters();
         figures_.deviceDelayMs = static_cast<double>(state.delayNs.load()) / 1e6;
         figures_.callbacks = state.callbacks.load();
         figures_.underflows = state.underflows.load();

@@ -21,6 +21,7 @@ public:
     void GiveUp() override {}
     std::string FailureCause() const override;
     SoundFigures Figures() const override { return {}; }
+    bool Plays() const override { return false; }
 
 private:
     const RunClock& runClock_;

@@ -33,10 +33,22 @@ struct SoundFigures {
     std::int64_t lateTones = 0;
 };
 
+// The cause for an output that played and then lost its device (its server gone, say).
+inline constexpr const char* kDeviceLost = "se perdió el dispositivo de sonido";
+// The cause for an output whose server went away before it had played anything.
+inline constexpr const char* kGoneBeforePlaying = "el servidor de sonido se cerró antes de que sonara nada";
+
+// The cause when there was no memory for the sound system.
+inline constexpr const char* kNoMemoryForSound = "no hay memoria suficiente para el sonido";
+
 // The closing line of an output whose tones could not be played, for `cause`.
 inline std::string TonesNotPlayedLine(std::string_view cause) {
     return "no se pudieron reproducir los tonos: " + std::string(cause);
 }
+
+// The closing line of a run whose device was lost and found again: some tones went unheard.
+inline constexpr const char* kSoundInterruptedLine =
+    "el sonido se interrumpió: se perdió el dispositivo de sonido y volvió más tarde";
 
 class SoundOutput : public ToneSink {
 public:
@@ -51,10 +63,15 @@ public:
     // a few Spanish words (with the sound library's own where it gave any).
     virtual std::string FailureCause() const = 0;
     virtual SoundFigures Figures() const = 0;
+    // Any thread: the device is gone (its server closed the connection, say); nothing handed over
+    // from now on is heard.
+    virtual bool Lost() const { return false; }
+    // Whether this output plays at all (a silent one does not).
+    virtual bool Plays() const { return true; }
 
     // After Finish: the line for standard error that says why the tones could not be played, or
     // empty.
-    std::string ClosingLine() const {
+    virtual std::string ClosingLine() const {
         const std::string cause = FailureCause();
         return cause.empty() ? std::string{} : TonesNotPlayedLine(cause);
     }

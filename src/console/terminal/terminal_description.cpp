@@ -5,6 +5,7 @@
 #include <ncursesw/term.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 
@@ -23,11 +24,15 @@ struct Abilities {
     int colors = 0;
 };
 
-// What the description `type` (TERM's when null) says, or nothing when there is none.
-std::optional<Abilities> LookUp(const char* type) {
+// What the description `type` (TERM's when null) says, or nothing when there is none (or it could
+// not be read for want of memory: `outOfMemory`).
+std::optional<Abilities> LookUp(const char* type, bool& outOfMemory) {
     TERMINAL* const before = cur_term;
     int error = 0;
+    errno = 0;
     if (setupterm(type, STDOUT_FILENO, &error) != OK) {
+        // ncurses says only "not found"; the allocation that failed on the way left its errno.
+        outOfMemory = errno == ENOMEM;
         set_curterm(before);
         return std::nullopt;
     }
@@ -42,8 +47,12 @@ std::optional<Abilities> LookUp(const char* type) {
 TerminalChoice ChooseTerminal() {
     const char* term = std::getenv("TERM");
     TerminalChoice choice{TerminalDescription::Missing, term != nullptr ? term : ""};
-    const auto own = LookUp(nullptr);
-    if (!own) return choice;
+    bool outOfMemory = false;
+    const auto own = LookUp(nullptr, outOfMemory);
+    if (!own) {
+        if (outOfMemory) choice.description = TerminalDescription::NoMemory;
+        return choice;
+    }
     if (!own->placesText) {
         choice.description = TerminalDescription::CannotPlaceText;
         return choice;
@@ -52,7 +61,7 @@ TerminalChoice ChooseTerminal() {
     if (own->colors >= 256) return choice;
     const ClaimedColors claimed = ColorsClaimedByEnvironment(choice.type, [](const char* name) { return std::getenv(name); });
     for (const std::string& richer : RicherDescriptions(choice.type, claimed)) {
-        const auto abilities = LookUp(richer.c_str());
+        const auto abilities = LookUp(richer.c_str(), outOfMemory);
         if (abilities && abilities->placesText && abilities->colors >= 256) {
             choice.type = richer;
             break;

@@ -12,6 +12,7 @@ enum class TerminalDescription {
     Usable,
     Missing,          // no description of this terminal type
     CannotPlaceText,  // no cursor addressing or no clearing (TERM=dumb)
+    NoMemory,         // the description could not be read for want of memory
 };
 
 struct TerminalChoice {

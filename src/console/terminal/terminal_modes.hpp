@@ -1,6 +1,7 @@
 #pragma once
 // The terminal driver's modes: the ones found at start, kept to be put back exactly, and the ones
-// the program runs in (keys one by one, no echo, Ctrl+C and Ctrl+Z still signals).
+// the program runs in (keys one by one, no echo, Ctrl+C and Ctrl+Z still signals where the terminal
+// is the process's controlling one).
 
 #include <termios.h>
 
@@ -8,8 +9,13 @@ namespace zelvoria {
 
 // `base` changed for the program: non-canonical, no echo, no flow control, no translation of
 // CR and NL on input, Ctrl+V and Ctrl+O passed as keys, signal keys kept but without flushing,
-// reads returning on the first byte. Output settings are left as they are.
-termios ProgramModes(termios base);
+// reads returning on the first byte. Output settings are left as they are. On a terminal that is
+// not the process's controlling one (`controlling` false: started under setsid, say) a signal key
+// would signal another session: there the keys come in as bytes, Ctrl+C's 0x03 the break itself.
+termios ProgramModes(termios base, bool controlling);
+
+// Whether terminal `fd` is the controlling terminal of this process's session.
+bool IsControllingTerminal(int fd);
 
 class TerminalModes {
 public:
@@ -33,6 +39,7 @@ private:
     termios original_{};
     termios program_{};
     bool programKnown_ = false;
+    bool controlling_ = true;
 };
 
 }  // namespace zelvoria

@@ -7,10 +7,12 @@
 #include <ncursesw/termcap.h>  // tputs, without term.h's capability macros
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -76,9 +78,12 @@ TerminalRenderer::TerminalRenderer() {
     case TerminalDescription::CannotPlaceText:
         throw std::runtime_error("no se puede manejar el terminal (TERM=" + TermName() +
                                  "): no sabe situar el cursor ni borrar la pantalla");
+    case TerminalDescription::NoMemory: throw std::bad_alloc();
     }
+    errno = 0;
     session_ = newterm(choice.type.c_str(), stdout, stdin);
     if (session_ == nullptr) {
+        if (errno == ENOMEM) throw std::bad_alloc();
         throw std::runtime_error("no se puede manejar el terminal (TERM=" + TermName() + ")");
     }
     set_term(session_);

@@ -1,0 +1,136 @@
+// The first second is as safe as the rest: the refusal's beep asked for 0.1 to 0.3 s after the
+// start, while the sound device is still being opened, and the run ended 0.7 to 1.35 s after it
+// (Ctrl+C or SIGTERM), on a machine whose other cores are busy: the beep is heard whole at the
+// private PulseAudio's sink every time, and nothing is said after the run. Many repeats, every run
+// counted: a race fails some of them, not all. (The sink here takes no rewinds; an idle null sink
+// that takes them holds a new stream of any client for up to its 2 s block, which this does not
+// cover.)
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "option_screens.hpp"
+#include "program_steps.hpp"
+#include "pulse_timed_recorder.hpp"
+#include "shell_screens.hpp"
+#include "tone_analysis.hpp"
+
+namespace zelvoria::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The beep: 4.5 ticks of about 800 Hz; recorded whole to within a few milliseconds.
+constexpr double kBeepSeconds = 4.5 * 65536.0 / 1193180.0;
+constexpr double kWholeShare = 0.95;
+
+// Half the machine's cores spin while a run goes on, at the program's own priority.
+class BusyCores {
+public:
+    BusyCores() {
+        const unsigned count = std::max(2u, std::thread::hardware_concurrency() / 2);
+        for (unsigned i = 0; i < count; ++i) {
+            threads_.emplace_back([this] {
+                std::uint64_t spin = 0;
+                while (!stop_.load(std::memory_order_relaxed)) {
+                    spin = spin + 1;
+                    asm volatile("" : "+r"(spin));
+                }
+            });
+        }
+    }
+    ~BusyCores() {
+        stop_.store(true);
+        for (std::thread& thread : threads_) thread.join();
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+LaunchOptions WithSound() {
+    LaunchOptions options;
+    options.stderrIsPipe = true;
+    for (const char* name : {"PULSE_SERVER", "PULSE_RUNTIME_PATH", "PULSE_COOKIE", "XDG_RUNTIME_DIR",
+                             "PIPEWIRE_RUNTIME_DIR", "PIPEWIRE_REMOTE"}) {
+        if (const char* value = std::getenv(name)) options.environment.emplace_back(name, value);
+    }
+    return options;
+}
+
+struct EarlyBeep {
+    double askedAt;  // seconds after the start
+    double endedAfter;  // seconds after the beep was asked for
+    bool byCtrlC;       // otherwise SIGTERM
+};
+
+std::string Describe(const EarlyBeep& beep) {
+    return "beep at " + std::to_string(beep.askedAt) + " s, ended " + std::to_string(beep.endedAfter) +
+           " s later by " + (beep.byCtrlC ? "Ctrl+C" : "SIGTERM");
+}
+
+TEST(FirstSecond, ABeepAskedForWhileTheDeviceOpensIsHeardWholeAndNothingIsSaid) {
+    const char* sink = std::getenv("ZELVORIA_TEST_SINK");
+    if (sink == nullptr || std::getenv("ZELVORIA_TEST_PULSE_PID") == nullptr) {
+        GTEST_SKIP() << "run through with_private_pulse.sh";
+    }
+    std::vector<EarlyBeep> beeps;
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        for (double askedAt : {0.1, 0.2, 0.3}) {
+            for (double endedAfter : {0.7, 1.0, 1.35}) beeps.push_back({askedAt, endedAfter, repeat == 0});
+        }
+    }
+    int failures = 0;
+    for (const EarlyBeep& beep : beeps) {
+        SCOPED_TRACE(Describe(beep));
+        PulseTimedRecorder recorder(sink);
+        ASSERT_TRUE(recorder.WaitForFrames(PulseTimedRecorder::kRate / 5)) << "the monitor records nothing";
+        std::string errors;
+        {
+            const BusyCores busy;
+            const auto started = Clock::now();
+            TerminalRun run(WithSound());
+            ASSERT_TRUE(run.WaitForScreen(NoticeScreen()));
+            std::this_thread::sleep_until(started + std::chrono::duration<double>(beep.askedAt));
+            const auto asked = Clock::now();
+            run.Type(" 4");
+            std::this_thread::sleep_until(asked + std::chrono::duration<double>(beep.endedAfter));
+            if (beep.byCtrlC) {
+                run.SendBytes("\x03");
+            } else {
+                run.Signal(SIGTERM);
+            }
+            const std::optional<ExitStatus> status = run.WaitForExit();
+            ASSERT_TRUE(status.has_value());
+            EXPECT_EQ(status->ShellStatus(), beep.byCtrlC ? 130 : 128 + SIGTERM);
+            errors = run.Session().StderrPipeText();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::vector<float> recording = recorder.Stop();
+        const auto found = audio_analysis::FindStretches(recording, PulseTimedRecorder::kRate / 100);
+        std::size_t longest = 0;
+        for (const auto& stretch : found) longest = std::max(longest, stretch.Length());
+        const double heardSeconds = static_cast<double>(longest) / PulseTimedRecorder::kRate;
+        const bool ok = errors.empty() && found.size() == 1 && heardSeconds >= kWholeShare * kBeepSeconds;
+        EXPECT_EQ(errors, "");
+        EXPECT_EQ(found.size(), 1u) << "stretches recorded";
+        EXPECT_GE(heardSeconds, kWholeShare * kBeepSeconds) << "the beep not heard whole";
+        if (!ok) ++failures;
+    }
+    EXPECT_EQ(failures, 0) << "of " << beeps.size() << " runs";
+}
+
+}  // namespace
+}  // namespace zelvoria::e2e
