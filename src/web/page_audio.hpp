@@ -1,0 +1,31 @@
+#pragma once
+// The page's Web Audio context as the web sound's AudioPort; it says under the screen when a tone
+// finds no running context.
+
+#include <string>
+
+#include "web/audio_port.hpp"
+#include "web/page_bridge.hpp"
+#include "web/page_texts.hpp"
+
+namespace zelvoria {
+
+class PageAudio final : public AudioPort {
+public:
+    std::optional<AudioTimes> Times() override {
+        std::optional<AudioTimes> times = page::ReadAudioTimes();
+        if (!times && !silenceShown_) {
+            silenceShown_ = true;
+            page::ShowStatus(std::string(kSilentLine));
+        }
+        return times;
+    }
+    void Play(const float* samples, int frames, std::int64_t firstFrame) override {
+        page::PlayAudio(samples, frames, static_cast<double>(firstFrame));
+    }
+
+private:
+    bool silenceShown_ = false;
+};
+
+}  // namespace zelvoria
