@@ -3,6 +3,7 @@
 // (texts, colours, blink), the keys that lead through the flows, the end on "0" and on Ctrl+C,
 // and the canvas: the PC colours exactly, box-drawing lines that join without seams.
 //   ZELVORIA_PAGE=<zelvoria.html> ZELVORIA_SCREENS_TOOL=<expected_screens_json.js> node --test page_test.mjs
+// With ZELVORIA_WEB_SCREENSHOTS=<dir>, each screen reached is also saved there as <name>.png.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -24,18 +25,26 @@ let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { if (browser) await closeBrowser(browser); });
 
+const screenshotDir = process.env.ZELVORIA_WEB_SCREENSHOTS;
+
+// Waits for the screen, and keeps a picture of it when asked to.
+async function reach(page, name, description) {
+  await waitForScreen(page, screens[name], description);
+  if (screenshotDir) await page.screenshot({ path: `${screenshotDir}/web-${name}.png` });
+}
+
 async function openPage() {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(pageUrl);
-  await waitForScreen(page, screens.notice, 'the notice');
+  await reach(page, 'notice', 'the notice');
   return { page, errors };
 }
 
 async function toMenu(page) {
   await page.keyboard.press('Enter');
-  await waitForScreen(page, screens.menu, 'the menu');
+  await reach(page, 'menu', 'the menu');
 }
 
 async function expectEnded(page) {
@@ -50,9 +59,9 @@ test('the notice, the menu, the eye chart and back, then "0" ends the run', asyn
   const { page, errors } = await openPage();
   await toMenu(page);
   await page.keyboard.type('3');
-  await waitForScreen(page, screens.visionInstructions, 'the vision instructions');
+  await reach(page, 'visionInstructions', 'the vision instructions');
   await page.keyboard.press('Space');
-  await waitForScreen(page, screens.visionChart, 'the eye chart');
+  await reach(page, 'visionChart', 'the eye chart');
   await page.keyboard.press('Enter');
   await waitForScreen(page, screens.menu, 'the menu after the chart');
   await page.keyboard.type('0');
@@ -65,7 +74,7 @@ test('the results refuse before any test, and the menu comes back', async () => 
   const { page, errors } = await openPage();
   await toMenu(page);
   await page.keyboard.type('4');
-  await waitForScreen(page, screens.refusal, 'the refusal');
+  await reach(page, 'refusal', 'the refusal');
   await page.keyboard.press('Enter');
   await waitForScreen(page, screens.menu, 'the menu after the refusal');
   assert.deepEqual(errors, []);
@@ -76,7 +85,7 @@ test('Ctrl+C ends the run where it stands', async () => {
   const { page, errors } = await openPage();
   await toMenu(page);
   await page.keyboard.type('2');
-  await waitForScreen(page, screens.hearingInstructions, 'the hearing instructions');
+  await reach(page, 'hearingInstructions', 'the hearing instructions');
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyC');
   await page.keyboard.up('Control');

@@ -346,7 +346,10 @@ var zelvoriaPage = (function () {
     updateMirror();
   }
 
+  // An error the program did not catch (a trap in its WebAssembly among them) shows its message
+  // rather than leaving a frozen screen.
   window.addEventListener('error', (event) => showEnd(String(event.message)));
+  window.addEventListener('unhandledrejection', (event) => showEnd(String(event.reason)));
 
   return {
     setUp, present, takeKeyEvent, sleep, audioTimes, playAudio, showStatus, showEnd, figures,
