@@ -27,11 +27,12 @@ test_packages=(
     pipewire wireplumber pipewire-pulse pipewire-bin  # the private PipeWire of the sound tests
     clang libclang-rt-14-dev             # fuzzing with libFuzzer
     groff-base                           # the manual pages' formatting check
-    emscripten                           # the web page and its unit tests in Node
-    chromium fonts-dejavu-core           # the web page end to end (driven by npm's puppeteer-core)
+    emscripten fonttools fonts-dejavu-core  # the web page and its unit tests in Node
+    chromium                             # the web page end to end (driven by npm's puppeteer-core)
 )
 web_packages=(
     emscripten                           # the web page (scripts/build-web.sh)
+    fonttools fonts-dejavu-core          # the page's font: a subset of DejaVu Sans Mono
 )
 screenshot_packages=(
     xvfb xterm xdotool imagemagick       # xterm on a virtual X server, keys typed, windows captured

@@ -15,6 +15,8 @@ var zelvoriaPage = (function () {
   // Nested timeouts are clamped to 4 ms: a wait is timed out to this much before its end, then
   // finished in MessageChannel hops, which are not.
   const kCoarseMarginMs = 5;
+  // The page's own subset of DejaVu Sans Mono (in its shell), the same letters everywhere.
+  const kFontFamily = '"ZelvoriaMono", monospace';
 
   const canvas = document.getElementById('zelvoria-screen');
   const statusLine = document.getElementById('zelvoria-status');
@@ -137,7 +139,7 @@ var zelvoriaPage = (function () {
     const cellW = canvas.width / kColumns, cellH = canvas.height / kRows;
     // DejaVu Sans Mono's advance is 0.6 em: the letters fill the cell's width and most of its height.
     const size = Math.min(cellH * 0.95, cellW / 0.6);
-    context2d.font = size.toFixed(2) + 'px "DejaVu Sans Mono", monospace';
+    context2d.font = size.toFixed(2) + 'px ' + kFontFamily;
     context2d.textAlign = 'center';
     context2d.textBaseline = 'middle';
   }
@@ -343,6 +345,8 @@ var zelvoriaPage = (function () {
     window.addEventListener('keydown', onKeyDown);
     window.addEventListener('resize', fitToWindow);
     fitToWindow();
+    // The embedded font is decoded in the background: what was drawn before is drawn again in it.
+    document.fonts.load('16px ' + kFontFamily).then(drawAll, () => {});
     updateMirror();
   }
 
