@@ -1,12 +1,15 @@
 // The web sound's decisions and placement against a scripted audio context: the hold in whole
 // ticks from the context's output timestamp, kept for every later stretch (a stretch that cannot
 // be met with it is moved by whole ticks), samples handed over at the context frames where the
-// timestamp says the heard instants fall, a stretch's tones in one unbroken run of frames, and
-// silence without a running context.
+// timestamp says the heard instants fall, a stretch's tones in one unbroken run of frames, the
+// context asleep after a quiet second and woken by the next stretch, and silence without a
+// context or past the decision bound.
 
 #include "web/web_tone_sink.hpp"
 
 #include <gtest/gtest.h>
+
+#include "console/audio/sound_bounds.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -27,14 +30,26 @@ public:
         std::vector<float> samples;
     };
 
-    // The context as it stands when the run's clock reads `runSeconds`: its clock at
+    // The context running as it stands when the run's clock reads `runSeconds`: its clock at
     // `contextSeconds`, heard `latencySeconds` later.
     void Stand(double runSeconds, double contextSeconds, double latencySeconds) {
         times_ = AudioTimes{contextSeconds, contextSeconds - latencySeconds, kZeroMs + runSeconds * 1000, kRate};
+        state_ = AudioState::Running;
+        SetNow(runSeconds);
     }
-    void Stop() { times_.reset(); }
+    void SetNow(double runSeconds) { nowMs_ = kZeroMs + runSeconds * 1000; }
 
-    std::optional<AudioTimes> Times() override { return times_; }
+    AudioState State() override { return state_; }
+    double NowMs() override { return nowMs_; }
+    std::optional<AudioTimes> Times() override {
+        if (state_ != AudioState::Running) return std::nullopt;
+        return times_;
+    }
+    void Sleep() override {
+        ++sleeps;
+        state_ = AudioState::Asleep;
+    }
+    void Wake() override { ++wakes; }
     void Play(const float* samples, int frames, std::int64_t firstFrame) override {
         float peak = 0;
         for (int i = 0; i < frames; ++i) peak = std::max(peak, std::fabs(samples[i]));
@@ -42,8 +57,12 @@ public:
     }
 
     std::vector<Played> played;
+    int sleeps = 0;
+    int wakes = 0;
 
 private:
+    AudioState state_ = AudioState::Unavailable;
+    double nowMs_ = kZeroMs;
     std::optional<AudioTimes> times_;
 };
 
@@ -56,6 +75,12 @@ ScheduledTone ToneAt(PitInstant start, PitDuration length, std::int32_t divisor 
 // Runs the sink's waits every render period from `from` to `to`, as the page's waits do.
 void RunWaits(WebToneSink& sink, PitInstant from, PitInstant to) {
     for (PitInstant now = from; now <= to; now = now + WebToneSink::kRenderPeriod) sink.Run(now);
+}
+void RunWaits(WebToneSink& sink, ScriptedContext& context, double fromSeconds, double toSeconds) {
+    for (PitInstant now = At(fromSeconds); now <= At(toSeconds); now = now + WebToneSink::kRenderPeriod) {
+        context.SetNow((now - PitInstant{}).Seconds());
+        sink.Run(now);
+    }
 }
 
 // The context frame at which the run instant `heard` is heard, by the context's timestamp.
@@ -104,7 +129,8 @@ TEST(WebToneSink, SamplesGoToTheContextFramesWhereTheyAreHeard) {
     const double toneFrames = (tone.end - tone.start).Seconds() * kRate;
     EXPECT_GE(static_cast<double>(frames), toneFrames - 1);
     EXPECT_TRUE(sink.Idle());
-    EXPECT_EQ(sink.Run(At(2.0)), PitInstant::Never()) << "asleep once nothing is left to render";
+    EXPECT_EQ(sink.Run(At(2.0)), tone.end + hold + kQuietBeforePause)
+        << "once all is rendered, the waits wake only to put the context to sleep";
 }
 
 TEST(WebToneSink, AStretchsTonesPlayAsOneUnbrokenRunOfFrames) {
@@ -162,7 +188,7 @@ TEST(WebToneSink, LaterStretchesKeepTheHoldAndAreMovedByWholeTicksWhenItCannotBe
     EXPECT_EQ(sink.HearingOf(first), ToneHearing{}) << "only the stretch under way is answered";
 }
 
-TEST(WebToneSink, WithoutARunningContextNothingIsHeardAndTheNextContextChoosesItsHold) {
+TEST(WebToneSink, WithoutAContextNothingIsHeardAndTheFirstContextChoosesItsHold) {
     ScriptedContext context;
     const PageClock clock(kZeroMs);
     WebToneSink sink(context, clock);
@@ -177,6 +203,59 @@ TEST(WebToneSink, WithoutARunningContextNothingIsHeardAndTheNextContextChoosesIt
     const ScheduledTone heard = ToneAt(At(2.0), PitDuration::Ticks(1));
     sink.ToneScheduled(heard);
     EXPECT_EQ(sink.HearingOf(heard), (ToneHearing{{}, PitDuration::Ticks(2)}));
+}
+
+TEST(WebToneSink, AQuietSecondPutsTheContextToSleepAndTheNextStretchWakesIt) {
+    ScriptedContext context;
+    const PageClock clock(kZeroMs);
+    WebToneSink sink(context, clock);
+    context.Stand(1.0, 5.0, 0.020);
+    const ScheduledTone first = ToneAt(At(1.0), PitDuration::Ticks(1));
+    sink.ToneScheduled(first);
+    ASSERT_EQ(sink.HearingOf(first), (ToneHearing{{}, PitDuration::Ticks(1)}));
+    // Heard to its end 1.11 s into the run: asleep a second later, not before.
+    RunWaits(sink, context, 1.0, 2.0);
+    EXPECT_EQ(context.sleeps, 0);
+    RunWaits(sink, context, 2.0, 2.2);
+    EXPECT_EQ(context.sleeps, 1);
+    EXPECT_EQ(sink.Run(At(2.3)), PitInstant::Never()) << "asleep, nothing to wake for";
+
+    const ScheduledTone later = ToneAt(At(3.0), PitDuration::Ticks(1));
+    context.SetNow(3.0);
+    sink.ToneScheduled(later);
+    EXPECT_EQ(context.wakes, 1);
+    EXPECT_EQ(sink.HearingOf(later), std::nullopt) << "undecided while the context wakes";
+    const std::size_t playedBefore = context.played.size();
+    // Running again 40 ms on: the stretch moves by that, in whole ticks, and the woken context
+    // chooses its hold (from 3.055 to the first frame placeable, heard at 3.090: one tick).
+    context.Stand(3.040, 7.0, 0.020);
+    EXPECT_EQ(sink.HearingOf(later), (ToneHearing{PitDuration::Ticks(1), PitDuration::Ticks(1)}));
+    RunWaits(sink, context, 3.040, 3.4);
+    ASSERT_GT(context.played.size(), playedBefore);
+    const PitInstant heardStart = later.start + PitDuration::Ticks(2);
+    EXPECT_NEAR(static_cast<double>(context.played[playedBefore].firstFrame),
+                ContextFrameHeardAt(heardStart, 3.040, 7.0, 0.020), 1.0);
+}
+
+TEST(WebToneSink, AStretchUndecidedPastTheBoundIsNotHeard) {
+    ScriptedContext context;
+    const PageClock clock(kZeroMs);
+    WebToneSink sink(context, clock);
+    context.Stand(1.0, 5.0, 0.020);
+    sink.ToneScheduled(ToneAt(At(1.0), PitDuration::Ticks(1)));
+    RunWaits(sink, context, 1.0, 2.5);
+    ASSERT_EQ(context.sleeps, 1);
+    const std::size_t playedBefore = context.played.size();
+
+    const ScheduledTone never = ToneAt(At(3.0), PitDuration::Ticks(1));
+    context.SetNow(3.0);
+    sink.ToneScheduled(never);
+    context.SetNow(3.999);
+    EXPECT_EQ(sink.HearingOf(never), std::nullopt);
+    context.SetNow(4.0);
+    EXPECT_EQ(sink.HearingOf(never), ToneHearing{});
+    RunWaits(sink, context, 4.0, 4.5);
+    EXPECT_EQ(context.played.size(), playedBefore);
 }
 
 }  // namespace

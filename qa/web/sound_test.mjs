@@ -50,6 +50,7 @@ test('the hearing sweep reaches the sink whole, unbroken and in pitch', async ()
     await page.waitForFunction(() => document.querySelector('#zelvoria-text').textContent.includes('ciclos por segundo'));
     await sleep(500);
     const figures = await page.evaluate(() => zelvoriaPage.figures);
+    console.log(`chunks ${figures.chunks}, late ${figures.lateChunks}, least lead ${(figures.leastLeadSeconds * 1000).toFixed(1)} ms`);
     assert.equal(figures.lateChunks, 0, 'every chunk was handed over before its frames were due');
   } finally {
     if (recorder !== null) recorder.kill();

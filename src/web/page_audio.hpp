@@ -12,14 +12,18 @@ namespace zelvoria {
 
 class PageAudio final : public AudioPort {
 public:
-    std::optional<AudioTimes> Times() override {
-        std::optional<AudioTimes> times = page::ReadAudioTimes();
-        if (!times && !silenceShown_) {
+    AudioState State() override {
+        const AudioState state = page::ReadAudioState();
+        if (state == AudioState::Unavailable && !silenceShown_) {
             silenceShown_ = true;
             page::ShowStatus(std::string(kSilentLine));
         }
-        return times;
+        return state;
     }
+    double NowMs() override { return page::NowMs(); }
+    std::optional<AudioTimes> Times() override { return page::ReadAudioTimes(); }
+    void Sleep() override { page::SleepAudio(); }
+    void Wake() override { page::WakeAudio(); }
     void Play(const float* samples, int frames, std::int64_t firstFrame) override {
         page::PlayAudio(samples, frames, static_cast<double>(firstFrame));
     }

@@ -47,6 +47,18 @@ EM_JS(int, zelvoria_read_audio_times, (double* out), {
     return 1;
 });
 
+EM_JS(int, zelvoria_audio_state, (), {
+    return zelvoriaPage.audioState();
+});
+
+EM_JS(void, zelvoria_sleep_audio, (), {
+    zelvoriaPage.sleepAudio();
+});
+
+EM_JS(void, zelvoria_wake_audio, (), {
+    zelvoriaPage.wakeAudio();
+});
+
 EM_JS(void, zelvoria_play_audio, (const float* samples, int frames, double firstFrame), {
     zelvoriaPage.playAudio(HEAPF32.subarray(samples >> 2, (samples >> 2) + frames), firstFrame);
 });
@@ -78,11 +90,16 @@ std::optional<std::string> TakeKeyEvent() {
 
 void Sleep(double untilMs, bool onSound) { zelvoria_sleep(untilMs, onSound ? 1 : 0); }
 
+AudioState ReadAudioState() { return static_cast<AudioState>(zelvoria_audio_state()); }
+
 std::optional<AudioTimes> ReadAudioTimes() {
     std::array<double, 4> values{};
     if (zelvoria_read_audio_times(values.data()) == 0) return std::nullopt;
     return AudioTimes{values[0], values[1], values[2], values[3]};
 }
+
+void SleepAudio() { zelvoria_sleep_audio(); }
+void WakeAudio() { zelvoria_wake_audio(); }
 
 void PlayAudio(const float* samples, int frames, double firstFrame) { zelvoria_play_audio(samples, frames, firstFrame); }
 

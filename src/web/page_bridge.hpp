@@ -34,8 +34,11 @@ std::optional<std::string> TakeKeyEvent();
 // event arrives, or, when `onSound`, the audio context changes state.
 void Sleep(double untilMs, bool onSound);
 
+zelvoria::AudioState ReadAudioState();
 // The context's times, or nothing while it is not running.
 std::optional<zelvoria::AudioTimes> ReadAudioTimes();
+void SleepAudio();
+void WakeAudio();
 // Plays `frames` samples from context frame `firstFrame` on (at once, from the right place in
 // them, where that has passed).
 void PlayAudio(const float* samples, int frames, double firstFrame);

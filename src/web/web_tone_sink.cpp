@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/audio/sound_bounds.hpp"
+
 namespace zelvoria {
 namespace {
 
@@ -32,16 +34,56 @@ PitInstant WebToneSink::InstantOfFrame(std::int64_t timelineFrame) const {
     return PitInstant{count};
 }
 
-ToneHearing WebToneSink::Decide(const ScheduledTone& first) {
-    const std::optional<AudioTimes> times = port_.Times();
-    if (!times || times->sampleRate <= 0) {
-        // Heard nowhere: the next running context chooses its hold afresh.
-        holdChosen_ = false;
-        stretchHeard_ = false;
-        missed_ = true;
-        return {};
+void WebToneSink::ToneScheduled(const ScheduledTone& tone) {
+    if (tone.start == lastEnd_) {
+        // The stretch goes on (the console hands it over only once its first tone is decided).
+        lastEnd_ = tone.end;
+        if (stretchHeard_) Hand(tone);
+        return;
     }
-    const int rate = static_cast<int>(std::lround(times->sampleRate));
+    decidedFor_ = tone;
+    decided_.reset();
+    stretchHeard_ = false;
+    lastEnd_ = tone.end;
+    switch (port_.State()) {
+    case AudioState::Unavailable:
+        missed_ = true;
+        decided_ = ToneHearing{};
+        return;
+    case AudioState::Asleep:
+        putToSleep_ = false;
+        port_.Wake();
+        break;
+    case AudioState::Running:
+        break;
+    }
+    TryDecide();
+}
+
+std::optional<ToneHearing> WebToneSink::HearingOf(const ScheduledTone& first) {
+    if (first != decidedFor_) return ToneHearing{};
+    if (!decided_) TryDecide();
+    if (!decided_ && NowInstant() >= first.start + kHearingDecisionBound) decided_ = ToneHearing{};
+    return decided_;
+}
+
+void WebToneSink::TryDecide() {
+    if (port_.State() != AudioState::Running) return;
+    const std::optional<AudioTimes> times = port_.Times();
+    if (!times || times->sampleRate <= 0) return;
+    decided_ = Decide(*times);
+    stretchHeard_ = true;
+    ScheduledTone moved = decidedFor_;
+    moved.start = moved.start + decided_->wake;
+    moved.end = moved.end + decided_->wake;
+    lastEnd_ = moved.end;
+    Hand(moved);
+    // What is heard up to a hold from now goes out at once.
+    RenderThrough(NowInstant() + hold_);
+}
+
+ToneHearing WebToneSink::Decide(const AudioTimes& times) {
+    const int rate = static_cast<int>(std::lround(times.sampleRate));
     if (!renderer_ || renderer_->SampleRate() != rate) {
         renderer_.emplace(rate);
         holdChosen_ = false;
@@ -49,49 +91,43 @@ ToneHearing WebToneSink::Decide(const ScheduledTone& first) {
     }
     // Between stretches nothing is left to render, so the frames are tied to the context afresh:
     // the page's clock and the audio clock drift apart only over a stretch.
-    if (Idle()) frameOffset_ = FrameOffset(*times);
-    stretchHeard_ = true;
+    if (Idle()) frameOffset_ = FrameOffset(times);
 
     const auto earliestFrame =
-        static_cast<std::int64_t>(std::ceil((times->currentTime + kPlacementMarginSeconds) * times->sampleRate));
+        static_cast<std::int64_t>(std::ceil((times.currentTime + kPlacementMarginSeconds) * times.sampleRate));
     const PitInstant earliest = InstantOfFrame(earliestFrame - frameOffset_);
-    ToneHearing hearing{};
+    // A context that has just started chooses the hold that covers its way to the speaker from
+    // now: rendering a hold ahead of what is heard then keeps every sample handed over in time.
     if (!holdChosen_) {
-        hold_ = CeilTicks(earliest - first.start);
+        hold_ = CeilTicks(earliest - NowInstant());
         holdChosen_ = true;
-    } else {
-        hearing.wake = CeilTicks(earliest - (first.start + hold_));
     }
+    // A stretch asked for too long ago for that (the page's thread was late, the context woke)
+    // moves later by whole ticks.
+    ToneHearing hearing{};
+    hearing.wake = CeilTicks(earliest - (decidedFor_.start + hold_));
     hearing.hold = hold_;
     return hearing;
 }
 
-void WebToneSink::ToneScheduled(const ScheduledTone& tone) {
-    const bool continues = tone.start == lastEnd_;
-    ScheduledTone moved = tone;
-    if (!continues) {
-        decidedFor_ = tone;
-        decided_ = Decide(tone);
-        moved.start = moved.start + decided_.wake;
-        moved.end = moved.end + decided_.wake;
-    }
-    lastEnd_ = moved.end;
-    if (!stretchHeard_) return;
-    ring_.Push({moved.start + decided_.hold, moved.end + decided_.hold, moved.divisor});
-    // A stretch's first tone is scheduled at the instant it is asked for: what is heard up to a
-    // hold from then goes out now.
-    if (!continues) RenderThrough(tone.start + decided_.hold);
-}
-
-std::optional<ToneHearing> WebToneSink::HearingOf(const ScheduledTone& first) {
-    if (first != decidedFor_) return ToneHearing{};
-    return decided_;
+void WebToneSink::Hand(const ScheduledTone& moved) {
+    const ScheduledTone heard{moved.start + hold_, moved.end + hold_, moved.divisor};
+    ring_.Push(heard);
+    lastHeardEnd_ = heard.end;
 }
 
 PitInstant WebToneSink::Run(PitInstant now) {
-    if (Idle()) return PitInstant::Never();
-    RenderThrough(now + hold_);
-    return Idle() ? PitInstant::Never() : now + kRenderPeriod;
+    if (!Idle()) {
+        RenderThrough(now + hold_);
+        return now + kRenderPeriod;
+    }
+    if (!holdChosen_ || putToSleep_ || port_.State() != AudioState::Running) return PitInstant::Never();
+    const PitInstant sleepAt = lastHeardEnd_ + kQuietBeforePause;
+    if (now < sleepAt) return sleepAt;
+    port_.Sleep();
+    putToSleep_ = true;
+    holdChosen_ = false;  // the next running context chooses its own
+    return PitInstant::Never();
 }
 
 void WebToneSink::RenderThrough(PitInstant heardBy) {

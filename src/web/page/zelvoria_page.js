@@ -279,7 +279,9 @@ var zelvoriaPage = (function () {
 
   // ---- Sound.
   let audio = null;
-  const figures = { chunks: 0, lateChunks: 0, frames: 0, firstFrames: [] };
+  // What the sound did, for the tests and the figures: chunks handed over, those already late, and
+  // the least time any chunk had left before the context reached it.
+  const figures = { chunks: 0, lateChunks: 0, frames: 0, leastLeadSeconds: Infinity };
 
   function startAudio() {
     if (audio !== null) return;
@@ -293,8 +295,32 @@ var zelvoriaPage = (function () {
     if (audio.state !== 'running') audio.resume().catch(() => {});
   }
 
+  // Put to sleep between tones, and until a wake-up's resume has gone through.
+  let audioAsleep = false;
+  let audioWaking = false;
+
+  function audioState() {
+    if (audio === null || audio.state === 'failed' || audio.state === 'closed') return 0;
+    return audioAsleep || audioWaking || audio.state !== 'running' ? 1 : 2;
+  }
+
+  function sleepAudio() {
+    audioAsleep = true;
+    audio.suspend().catch(() => {});
+  }
+
+  function wakeAudio() {
+    audioAsleep = false;
+    audioWaking = true;
+    const woken = () => {
+      audioWaking = false;
+      if (sleeping !== null && sleeping.onSound) sleeping.finish();
+    };
+    audio.resume().then(woken, woken);
+  }
+
   function audioTimes() {
-    if (audio === null || audio.state !== 'running') return null;
+    if (audioState() !== 2) return null;
     const stamp = audio.getOutputTimestamp ? audio.getOutputTimestamp() : null;
     if (stamp && stamp.performanceTime > 0) {
       return [audio.currentTime, stamp.contextTime, stamp.performanceTime, audio.sampleRate];
@@ -314,7 +340,7 @@ var zelvoriaPage = (function () {
     const now = audio.currentTime;
     figures.chunks += 1;
     figures.frames += samples.length;
-    if (figures.firstFrames.length < 4096) figures.firstFrames.push(firstFrame);
+    figures.leastLeadSeconds = Math.min(figures.leastLeadSeconds, when - now);
     if (when >= now) {
       source.start(when);
     } else {
@@ -356,7 +382,8 @@ var zelvoriaPage = (function () {
   window.addEventListener('unhandledrejection', (event) => showEnd(String(event.reason)));
 
   return {
-    setUp, present, takeKeyEvent, sleep, audioTimes, playAudio, showStatus, showEnd, figures,
+    setUp, present, takeKeyEvent, sleep, audioState, audioTimes, playAudio, sleepAudio, wakeAudio,
+    showStatus, showEnd, figures,
     painted: () => paintPromise === null ? Promise.resolve() : paintPromise,
     paintPending: () => paintPromise !== null,
     audioContext: () => audio,
