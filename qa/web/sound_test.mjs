@@ -7,7 +7,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -50,13 +50,19 @@ test('the hearing sweep reaches the sink whole, unbroken and in pitch', async ()
     await page.waitForFunction(() => document.querySelector('#zelvoria-text').textContent.includes('ciclos por segundo'));
     await sleep(500);
     const figures = await page.evaluate(() => zelvoriaPage.figures);
-    console.log(`chunks ${figures.chunks}, late ${figures.lateChunks}, least lead ${(figures.leastLeadSeconds * 1000).toFixed(1)} ms`);
+    // Chromium's own count of the renders its audio thread missed: silence the page did not make.
+    const underruns = await page.evaluate(() => zelvoriaPage.audioContext().playbackStats?.underrunEvents ?? 0);
+    console.log(`chunks ${figures.chunks}, late ${figures.lateChunks}, least lead ` +
+                `${(figures.leastLeadSeconds * 1000).toFixed(1)} ms, browser underruns ${underruns}`);
     assert.equal(figures.lateChunks, 0, 'every chunk was handed over before its frames were due');
+    assert.equal(underruns, 0, 'the browser\'s audio thread missed its turn: this attempt says nothing of the page');
   } finally {
     if (recorder !== null) recorder.kill();
     await closeBrowser(browser);
   }
   const bytes = readFileSync(recordingPath);
+  // ZELVORIA_KEEP_RECORDING=<dir> keeps the recording there, to look at a failure.
+  if (process.env.ZELVORIA_KEEP_RECORDING) copyFileSync(recordingPath, path.join(process.env.ZELVORIA_KEEP_RECORDING, `monitor-${Date.now()}.raw`));
   rmSync(dir, { recursive: true, force: true });
   const samples = new Float32Array(bytes.buffer, bytes.byteOffset, Math.floor(bytes.length / 4));
 
