@@ -88,6 +88,21 @@ double ContextFrameHeardAt(PitInstant heard, double runSeconds, double contextSe
     return (contextSeconds - latencySeconds + (heard - PitInstant{}).Seconds() - runSeconds) * kRate;
 }
 
+// A sink on a scripted context, with the run's clock at zero where the context's timestamps say.
+struct SinkOnContext {
+    ScriptedContext context;
+    const PageClock clock{kZeroMs};
+    WebToneSink sink{context, clock};
+};
+
+// The first stretch, `tone`, on a context whose clock stands at 5 s when the tone is asked for,
+// heard `latencySeconds` later: its hearing.
+std::optional<ToneHearing> FirstStretch(SinkOnContext& on, const ScheduledTone& tone, double latencySeconds) {
+    on.context.Stand((tone.start - PitInstant{}).Seconds(), 5.0, latencySeconds);
+    on.sink.ToneScheduled(tone);
+    return on.sink.HearingOf(tone);
+}
+
 struct HoldCase {
     double latencySeconds;
     int holdTicks;
@@ -98,24 +113,19 @@ TEST(WebToneSink, TheHoldIsTheFewestWholeTicksThatReachTheFirstFramePlaceable) {
     // output's latency: 30 ms + 20 ms fits in one tick (54.9 ms), 30 + 30 does not.
     const HoldCase cases[] = {{0.020, 1}, {0.030, 2}, {0.085, 3}};
     for (const HoldCase& c : cases) {
-        ScriptedContext context;
-        const PageClock clock(kZeroMs);
-        WebToneSink sink(context, clock);
-        context.Stand(1.0, 5.0, c.latencySeconds);
-        const ScheduledTone tone = ToneAt(At(1.0), PitDuration::Ticks(2));
-        sink.ToneScheduled(tone);
-        EXPECT_EQ(sink.HearingOf(tone), (ToneHearing{{}, PitDuration::Ticks(c.holdTicks)})) << c.latencySeconds;
+        SinkOnContext on;
+        EXPECT_EQ(FirstStretch(on, ToneAt(At(1.0), PitDuration::Ticks(2)), c.latencySeconds),
+                  (ToneHearing{{}, PitDuration::Ticks(c.holdTicks)}))
+            << c.latencySeconds;
     }
 }
 
 TEST(WebToneSink, SamplesGoToTheContextFramesWhereTheyAreHeard) {
-    ScriptedContext context;
-    const PageClock clock(kZeroMs);
-    WebToneSink sink(context, clock);
-    context.Stand(1.0, 5.0, 0.020);
+    SinkOnContext on;
+    ScriptedContext& context = on.context;
+    WebToneSink& sink = on.sink;
     const ScheduledTone tone = ToneAt(At(1.0), PitDuration::Ticks(2));
-    sink.ToneScheduled(tone);
-    const PitDuration hold = sink.HearingOf(tone)->hold;
+    const PitDuration hold = FirstStretch(on, tone, 0.020)->hold;
     RunWaits(sink, At(1.0), tone.end + PitDuration::Ticks(1));
 
     ASSERT_FALSE(context.played.empty());
@@ -134,14 +144,13 @@ TEST(WebToneSink, SamplesGoToTheContextFramesWhereTheyAreHeard) {
 }
 
 TEST(WebToneSink, AStretchsTonesPlayAsOneUnbrokenRunOfFrames) {
-    ScriptedContext context;
-    const PageClock clock(kZeroMs);
-    WebToneSink sink(context, clock);
-    context.Stand(1.0, 5.0, 0.020);
+    SinkOnContext on;
+    ScriptedContext& context = on.context;
+    WebToneSink& sink = on.sink;
     const ScheduledTone first = ToneAt(At(1.0), PitDuration::Ticks(1), 1356);
     const ScheduledTone second = ToneAt(first.end, PitDuration::Ticks(1), 2712);
     const ScheduledTone third = ToneAt(second.end, PitDuration::Ticks(1), 1356);
-    sink.ToneScheduled(first);
+    FirstStretch(on, first, 0.020);
     sink.ToneScheduled(second);
     RunWaits(sink, At(1.0), first.end);
     sink.ToneScheduled(third);
@@ -164,13 +173,11 @@ TEST(WebToneSink, AStretchsTonesPlayAsOneUnbrokenRunOfFrames) {
 }
 
 TEST(WebToneSink, LaterStretchesKeepTheHoldAndAreMovedByWholeTicksWhenItCannotBeMet) {
-    ScriptedContext context;
-    const PageClock clock(kZeroMs);
-    WebToneSink sink(context, clock);
-    context.Stand(1.0, 5.0, 0.020);
+    SinkOnContext on;
+    ScriptedContext& context = on.context;
+    WebToneSink& sink = on.sink;
     const ScheduledTone first = ToneAt(At(1.0), PitDuration::Ticks(1));
-    sink.ToneScheduled(first);
-    ASSERT_EQ(sink.HearingOf(first)->hold, PitDuration::Ticks(1));
+    ASSERT_EQ(FirstStretch(on, first, 0.020)->hold, PitDuration::Ticks(1));
     RunWaits(sink, At(1.0), At(1.5));
 
     // The page's thread came back 40 ms after the tone was asked for: the first placeable frame
@@ -189,9 +196,9 @@ TEST(WebToneSink, LaterStretchesKeepTheHoldAndAreMovedByWholeTicksWhenItCannotBe
 }
 
 TEST(WebToneSink, WithoutAContextNothingIsHeardAndTheFirstContextChoosesItsHold) {
-    ScriptedContext context;
-    const PageClock clock(kZeroMs);
-    WebToneSink sink(context, clock);
+    SinkOnContext on;
+    ScriptedContext& context = on.context;
+    WebToneSink& sink = on.sink;
     const ScheduledTone unheard = ToneAt(At(1.0), PitDuration::Ticks(1));
     sink.ToneScheduled(unheard);
     EXPECT_EQ(sink.HearingOf(unheard), ToneHearing{});
@@ -206,13 +213,11 @@ TEST(WebToneSink, WithoutAContextNothingIsHeardAndTheFirstContextChoosesItsHold)
 }
 
 TEST(WebToneSink, AQuietSecondPutsTheContextToSleepAndTheNextStretchWakesIt) {
-    ScriptedContext context;
-    const PageClock clock(kZeroMs);
-    WebToneSink sink(context, clock);
-    context.Stand(1.0, 5.0, 0.020);
+    SinkOnContext on;
+    ScriptedContext& context = on.context;
+    WebToneSink& sink = on.sink;
     const ScheduledTone first = ToneAt(At(1.0), PitDuration::Ticks(1));
-    sink.ToneScheduled(first);
-    ASSERT_EQ(sink.HearingOf(first), (ToneHearing{{}, PitDuration::Ticks(1)}));
+    ASSERT_EQ(FirstStretch(on, first, 0.020), (ToneHearing{{}, PitDuration::Ticks(1)}));
     // Heard to its end 1.11 s into the run: asleep a second later, not before.
     RunWaits(sink, context, 1.0, 2.0);
     EXPECT_EQ(context.sleeps, 0);
@@ -238,11 +243,10 @@ TEST(WebToneSink, AQuietSecondPutsTheContextToSleepAndTheNextStretchWakesIt) {
 }
 
 TEST(WebToneSink, AStretchUndecidedPastTheBoundIsNotHeard) {
-    ScriptedContext context;
-    const PageClock clock(kZeroMs);
-    WebToneSink sink(context, clock);
-    context.Stand(1.0, 5.0, 0.020);
-    sink.ToneScheduled(ToneAt(At(1.0), PitDuration::Ticks(1)));
+    SinkOnContext on;
+    ScriptedContext& context = on.context;
+    WebToneSink& sink = on.sink;
+    FirstStretch(on, ToneAt(At(1.0), PitDuration::Ticks(1)), 0.020);
     RunWaits(sink, context, 1.0, 2.5);
     ASSERT_EQ(context.sleeps, 1);
     const std::size_t playedBefore = context.played.size();

@@ -47,6 +47,15 @@ async function toMenu(page) {
   await reach(page, 'menu', 'the menu');
 }
 
+// A fresh page taken to the menu, `steps` on it, and no script error on the way.
+async function fromTheMenu(steps) {
+  const { page, errors } = await openPage();
+  await toMenu(page);
+  await steps(page);
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
 async function expectEnded(page) {
   await page.waitForSelector('body[data-ended]', { timeout: 5000 });
   assert.equal(await page.$eval('#zelvoria-status', (e) => e.textContent), kEndedLine);
@@ -55,9 +64,7 @@ async function expectEnded(page) {
   for (const row of rows) assert.equal(row.text.trim(), '', 'the screen is cleared at the end');
 }
 
-test('the notice, the menu, the eye chart and back, then "0" ends the run', async () => {
-  const { page, errors } = await openPage();
-  await toMenu(page);
+test('the notice, the menu, the eye chart and back, then "0" ends the run', () => fromTheMenu(async (page) => {
   await page.keyboard.type('3');
   await reach(page, 'visionInstructions', 'the vision instructions');
   await page.keyboard.press('Space');
@@ -66,33 +73,23 @@ test('the notice, the menu, the eye chart and back, then "0" ends the run', asyn
   await waitForScreen(page, screens.menu, 'the menu after the chart');
   await page.keyboard.type('0');
   await expectEnded(page);
-  assert.deepEqual(errors, []);
-  await page.close();
-});
+}));
 
-test('the results refuse before any test, and the menu comes back', async () => {
-  const { page, errors } = await openPage();
-  await toMenu(page);
+test('the results refuse before any test, and the menu comes back', () => fromTheMenu(async (page) => {
   await page.keyboard.type('4');
   await reach(page, 'refusal', 'the refusal');
   await page.keyboard.press('Enter');
   await waitForScreen(page, screens.menu, 'the menu after the refusal');
-  assert.deepEqual(errors, []);
-  await page.close();
-});
+}));
 
-test('Ctrl+C ends the run where it stands', async () => {
-  const { page, errors } = await openPage();
-  await toMenu(page);
+test('Ctrl+C ends the run where it stands', () => fromTheMenu(async (page) => {
   await page.keyboard.type('2');
   await reach(page, 'hearingInstructions', 'the hearing instructions');
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyC');
   await page.keyboard.up('Control');
   await expectEnded(page);
-  assert.deepEqual(errors, []);
-  await page.close();
-});
+}));
 
 // Each cell of the canvas as the colours of its pixels.
 async function cellPixels(page, row, column) {
@@ -107,9 +104,7 @@ async function cellPixels(page, row, column) {
   }, row, column);
 }
 
-test('the canvas draws box lines in the PC colours, joined across cells without seams', async () => {
-  const { page } = await openPage();
-  await toMenu(page);
+test('the canvas draws box lines in the PC colours, joined across cells without seams', () => fromTheMenu(async (page) => {
   const menu = screens.menu;
   // The menu's double-line top edges: every cell of a run of '═' has the same full-width lines.
   let checked = 0;
@@ -140,5 +135,4 @@ test('the canvas draws box lines in the PC colours, joined across cells without 
     }
   }
   assert.ok(checked > 40, `only ${checked} box cells found`);
-  await page.close();
-});
+}));
