@@ -1,7 +1,8 @@
 // The web page end to end in Debian's Chromium, opened from file:// as a user opens it: each
 // screen read through the page's text mirror and compared with the shared screen descriptions
 // (texts, colours, blink), the keys that lead through the flows, the end on "0" and on Ctrl+C,
-// and the canvas: the PC colours exactly, box-drawing lines that join without seams.
+// the run held while the page is hidden, and the canvas: the PC colours exactly, box-drawing lines
+// that join without seams.
 //   ZELVORIA_PAGE=<zelvoria.html> ZELVORIA_SCREENS_TOOL=<expected_screens_json.js> node --test page_test.mjs
 // With ZELVORIA_WEB_SCREENSHOTS=<dir>, each screen reached is also saved there as <name>.png.
 import { test, before, after } from 'node:test';
@@ -135,4 +136,32 @@ test('the canvas draws box lines in the PC colours, joined across cells without 
     }
   }
   assert.ok(checked > 40, `only ${checked} box cells found`);
+}));
+
+// The hearing sweep's bar, one glyph a step, on row 12.
+async function barLength(page) {
+  const rows = await readMirror(page);
+  return Array.from(rows[11].text).filter((glyph) => glyph === '▐').length;
+}
+
+test('the run holds while the page is hidden and goes on when it is shown again', () => fromTheMenu(async (page) => {
+  await page.keyboard.type('2');
+  await reach(page, 'hearingInstructions', 'the hearing instructions');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#zelvoria-text').textContent.includes('comenzar el test'));
+  await page.keyboard.press('Enter');  // the sweep: a step every two ticks, with no key
+  await page.waitForFunction(() => document.querySelector('#zelvoria-text').children[11].textContent.includes('▐'));
+  const other = await browser.newPage();
+  await other.bringToFront();
+  assert.equal(await page.evaluate(() => document.hidden), true);
+  // A step under way when the page was hidden may still show; then nothing for a second, which
+  // the sweep would fill with nine steps.
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const hidden = await barLength(page);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  assert.equal(await barLength(page), hidden, 'the sweep went on while the page was hidden');
+  await page.bringToFront();
+  await page.waitForFunction((length) => Array.from(document.querySelector('#zelvoria-text').children[11].textContent)
+    .filter((glyph) => glyph === '▐').length > length + 3, { timeout: 5000 }, hidden);
+  await other.close();
 }));
