@@ -4,7 +4,8 @@
 // the run held while the page is hidden, and the canvas: the PC colours exactly, box-drawing lines
 // that join without seams.
 //   ZELVORIA_PAGE=<zelvoria.html> ZELVORIA_SCREENS_TOOL=<expected_screens_json.js> node --test page_test.mjs
-// With ZELVORIA_WEB_SCREENSHOTS=<dir>, each screen reached is also saved there as <name>.png.
+// With ZELVORIA_WEB_SCREENSHOTS=<dir>, each screen reached is also saved there as web-<name>.png,
+// the canvas alone at the PC's 720x400 (the README's pictures: docs/screenshots/web/).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -31,13 +32,14 @@ const screenshotDir = process.env.ZELVORIA_WEB_SCREENSHOTS;
 // Waits for the screen, and keeps a picture of it when asked to.
 async function reach(page, name, description) {
   await waitForScreen(page, screens[name], description);
-  if (screenshotDir) await page.screenshot({ path: `${screenshotDir}/web-${name}.png` });
+  if (screenshotDir) await (await page.$('#zelvoria-screen')).screenshot({ path: `${screenshotDir}/web-${name}.png` });
 }
 
 async function openPage() {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
+  if (screenshotDir) await page.setViewport({ width: 720, height: 440 });
   await page.goto(pageUrl);
   await reach(page, 'notice', 'the notice');
   return { page, errors };
