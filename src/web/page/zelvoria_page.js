@@ -283,6 +283,31 @@ var zelvoriaPage = (function () {
   // the least time any chunk had left before the context reached it.
   const figures = { chunks: 0, lateChunks: 0, frames: 0, leastLeadSeconds: Infinity };
 
+  // Put to sleep between tones, and until a start or a wake-up has brought fresh timestamps.
+  let audioAsleep = false;
+  let audioWaking = false;
+  // A context's output timestamp describes what it played before it last stopped until it has
+  // rendered again: a start or a wake-up is over once the timestamp is of a context time past the
+  // one it started from (or, bounded, after a second whatever it says).
+  const kFreshTimestampBoundMs = 1000;
+
+  function runAudio() {
+    audioWaking = true;
+    const from = audio.currentTime;
+    const askedAt = performance.now();
+    const woken = () => {
+      audioWaking = false;
+      if (sleeping !== null && sleeping.onSound) sleeping.finish();
+    };
+    const whenFresh = () => {
+      const stamp = audio.getOutputTimestamp ? audio.getOutputTimestamp() : null;
+      const fresh = stamp && stamp.performanceTime > 0 && stamp.contextTime > from;
+      if (fresh || performance.now() - askedAt > kFreshTimestampBoundMs) woken();
+      else setTimeout(whenFresh, 5);
+    };
+    audio.resume().then(whenFresh, woken);
+  }
+
   function startAudio() {
     if (audio !== null) return;
     try {
@@ -292,12 +317,8 @@ var zelvoriaPage = (function () {
       return;
     }
     audio.onstatechange = () => { if (sleeping !== null && sleeping.onSound) sleeping.finish(); };
-    if (audio.state !== 'running') audio.resume().catch(() => {});
+    runAudio();
   }
-
-  // Put to sleep between tones, and until a wake-up's resume has gone through.
-  let audioAsleep = false;
-  let audioWaking = false;
 
   function audioState() {
     if (audio === null || audio.state === 'failed' || audio.state === 'closed') return 0;
@@ -311,12 +332,7 @@ var zelvoriaPage = (function () {
 
   function wakeAudio() {
     audioAsleep = false;
-    audioWaking = true;
-    const woken = () => {
-      audioWaking = false;
-      if (sleeping !== null && sleeping.onSound) sleeping.finish();
-    };
-    audio.resume().then(woken, woken);
+    runAudio();
   }
 
   function audioTimes() {
