@@ -56,10 +56,22 @@ for package in "${packages[@]}"; do
     status="$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)"
     [[ "$status" == installed ]] || missing+=("$package")
 done
+as_root=()
+if [[ "$(id -u)" -ne 0 ]] && command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+fi
+apt_get=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o Acquire::Retries=3)
+
 # The web tests' driver, at the lockfile's versions; it drives the installed Chromium and downloads
 # no browser. Redone only when the lockfile is newer than what was installed.
 install_web_test_modules() {
     local dir
+    # Debian's Node comes without npm, which is a package of its own there; a Node from elsewhere
+    # brings its own npm (and conflicts with Debian's).
+    if ! command -v npm >/dev/null 2>&1; then
+        "${apt_get[@]}" update
+        "${apt_get[@]}" install --no-install-recommends npm
+    fi
     dir="$(cd "$(dirname "$0")/../qa/web" && pwd)"
     if [[ ! -f "$dir/node_modules/.package-lock.json" || "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]]; then
         echo "install-deps.sh: npm ci in $dir"
@@ -71,18 +83,12 @@ if ((${#missing[@]} == 0)); then
     [[ "$mode" != test ]] || install_web_test_modules
     exit 0
 fi
-
-as_root=()
-if [[ "$(id -u)" -ne 0 ]]; then
-    if ! command -v sudo >/dev/null 2>&1; then
-        echo "install-deps.sh: missing packages (${missing[*]}); run as root or install sudo" >&2
-        exit 1
-    fi
-    as_root=(sudo)
+if [[ "$(id -u)" -ne 0 && ${#as_root[@]} -eq 0 ]]; then
+    echo "install-deps.sh: missing packages (${missing[*]}); run as root or install sudo" >&2
+    exit 1
 fi
 
 echo "install-deps.sh: installing ${missing[*]}"
-apt_get=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o Acquire::Retries=3)
 "${apt_get[@]}" update
 "${apt_get[@]}" install --no-install-recommends "${missing[@]}"
 [[ "$mode" != test ]] || install_web_test_modules
