@@ -35,11 +35,12 @@ async function reach(page, name, description) {
   if (screenshotDir) await (await page.$('#zelvoria-screen')).screenshot({ path: `${screenshotDir}/web-${name}.png` });
 }
 
-async function openPage() {
+async function openPage(ratio = 1) {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   if (screenshotDir) await page.setViewport({ width: 720, height: 440 });
+  else if (ratio !== 1) await page.setViewport({ width: 1000, height: 600, deviceScaleFactor: ratio });
   await page.goto(pageUrl);
   await reach(page, 'notice', 'the notice');
   return { page, errors };
@@ -50,9 +51,10 @@ async function toMenu(page) {
   await reach(page, 'menu', 'the menu');
 }
 
-// A fresh page taken to the menu, `steps` on it, and no script error on the way.
-async function fromTheMenu(steps) {
-  const { page, errors } = await openPage();
+// A fresh page (on a screen of `ratio` device pixels a pixel) taken to the menu, `steps` on it,
+// and no script error on the way.
+async function fromTheMenu(steps, ratio = 1) {
+  const { page, errors } = await openPage(ratio);
   await toMenu(page);
   await steps(page);
   assert.deepEqual(errors, []);
@@ -107,38 +109,50 @@ async function cellPixels(page, row, column) {
   }, row, column);
 }
 
-test('the canvas draws box lines in the PC colours, joined across cells without seams', () => fromTheMenu(async (page) => {
-  const menu = screens.menu;
-  // The menu's double-line top edges: every cell of a run of '═' has the same full-width lines.
-  let checked = 0;
-  for (let row = 0; row < 25; ++row) {
-    const glyphs = Array.from(menu.text[row]);
-    for (let column = 0; column < 80; ++column) {
-      if (!'═║╔╗╚╝╟╢─'.includes(glyphs[column])) continue;
-      const foreground = kPcColours[parseInt(menu.fg[row][column], 16)];
-      const background = kPcColours[parseInt(menu.bg[row][column], 16)];
-      const cell = await cellPixels(page, row, column);
-      const others = cell.pixels.filter((p) => p !== foreground && p !== background);
-      assert.equal(others.length, 0, `row ${row + 1} column ${column + 1}: ${glyphs[column]} has pixels in other colours`);
-      assert.ok(cell.pixels.includes(foreground), `row ${row + 1} column ${column + 1}: ${glyphs[column]} is not drawn`);
-      if (glyphs[column] === '═' || glyphs[column] === '─') {
-        // Its lines are whole pixel rows of the foreground, from edge to edge, so they meet the
-        // neighbours' lines.
-        const lines = [];
-        for (let y = 0; y < cell.height; ++y) {
-          const line = cell.pixels.slice(y * cell.width, (y + 1) * cell.width);
-          if (line.includes(foreground)) {
-            assert.ok(line.every((p) => p === foreground), `row ${row + 1} column ${column + 1}: a gap in the line`);
-            lines.push(y);
+// At whole and fractional pixel ratios: cells then differ in width by a device pixel, where seams
+// and notches would show. Each page opens at its ratio: a ratio emulated on an open page changes
+// without the events a real screen change fires.
+for (const ratio of [1, 1.5, 2]) {
+  test(`the canvas draws box lines in the PC colours, joined across cells without seams (pixel ratio ${ratio})`, () => fromTheMenu(async (page) => {
+    await page.setViewport({ width: 1000, height: 600, deviceScaleFactor: ratio });
+    // The canvas follows the new ratio: drawn at the device's own pixels.
+    await page.waitForFunction((r) => {
+      const canvas = document.getElementById('zelvoria-screen');
+      return canvas.width === Math.round(canvas.getBoundingClientRect().width * r);
+    }, { timeout: 2000 }, ratio);
+    const menu = screens.menu;
+    // The menu's double-line top edges: every cell of a run of '═' has the same full-width lines.
+    let checked = 0;
+    for (let row = 0; row < 25; ++row) {
+      const glyphs = Array.from(menu.text[row]);
+      for (let column = 0; column < 80; ++column) {
+        if (!'═║╔╗╚╝╟╢─'.includes(glyphs[column])) continue;
+        const foreground = kPcColours[parseInt(menu.fg[row][column], 16)];
+        const background = kPcColours[parseInt(menu.bg[row][column], 16)];
+        const cell = await cellPixels(page, row, column);
+        const others = cell.pixels.filter((p) => p !== foreground && p !== background);
+        assert.equal(others.length, 0, `row ${row + 1} column ${column + 1}: ${glyphs[column]} has pixels in other colours`);
+        assert.ok(cell.pixels.includes(foreground), `row ${row + 1} column ${column + 1}: ${glyphs[column]} is not drawn`);
+        if (glyphs[column] === '═' || glyphs[column] === '─') {
+          // Its lines are whole pixel rows of the foreground, from edge to edge, so they meet the
+          // neighbours' lines.
+          const lines = [];
+          for (let y = 0; y < cell.height; ++y) {
+            const line = cell.pixels.slice(y * cell.width, (y + 1) * cell.width);
+            if (line.includes(foreground)) {
+              assert.ok(line.every((p) => p === foreground), `row ${row + 1} column ${column + 1}: a gap in the line`);
+              lines.push(y);
+            }
           }
+          assert.ok(lines.length > 0);
         }
-        assert.ok(lines.length > 0);
+        checked += 1;
       }
-      checked += 1;
     }
-  }
-  assert.ok(checked > 40, `only ${checked} box cells found`);
-}));
+    assert.ok(checked > 40, `only ${checked} box cells found`);
+  }, ratio));
+}
+
 
 // The hearing sweep's bar, one glyph a step, on row 12.
 async function barLength(page) {

@@ -162,6 +162,12 @@ var zelvoriaPage = (function () {
     drawAll();
   }
 
+  // A new pixel ratio (the window moved to another screen, a zoom) fires no resize of its own.
+  function followPixelRatio() {
+    const query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    query.addEventListener('change', () => { fitToWindow(); followPixelRatio(); }, { once: true });
+  }
+
   // The mirror: one element a row, each a run of spans of one colour with the PC colour numbers.
   function updateMirror() {
     const rows = [];
@@ -386,6 +392,7 @@ var zelvoriaPage = (function () {
     for (let i = 0; i < kColumns * kRows; ++i) { cells[i * 4] = 32; cells[i * 4 + 1] = 7; }
     window.addEventListener('keydown', onKeyDown);
     window.addEventListener('resize', fitToWindow);
+    followPixelRatio();
     fitToWindow();
     // The embedded font is decoded in the background: what was drawn before is drawn again in it.
     document.fonts.load('16px ' + kFontFamily).then(drawAll, () => {});
