@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs everything, builds and runs every test: the plain build in build/, then the whole suite
+# Installs everything, builds and runs every test: the plain build in build/, the web page and its
+# tests (unit tests in Node, the page in Chromium) in build-web/, then the whole suite
 # under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, then under
 # ThreadSanitizer in build-tsan/, then the fuzzers (built with clang in build-fuzz/) for
 # FUZZ_SECONDS each. Stops at the first failure. Needs no terminal: the end-to-end tests make
@@ -62,6 +63,10 @@ run_ctest() {
 
 configure_and_build build -DCMAKE_BUILD_TYPE=Release
 run_ctest build
+
+echo "== Building build-web (at ${SECONDS} s)"
+QA=ON JOBS="$jobs" ./scripts/build-web.sh build-web
+run_ctest build-web
 
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DZELVORIA_SANITIZE=address;undefined"
 run_ctest build-asan env \

@@ -1,8 +1,9 @@
 # Installs the build into a scratch prefix and fails unless the program, the manual pages, the
 # changelog and the copyright file are where a Debian system looks for them, the gzipped files
 # holding their sources unchanged:
-#   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -DPREFIX=<scratch dir>
+#   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -DPREFIX=<scratch dir> [-DWEB_PAGE=<built page>]
 #         -P cmake/CheckInstallLayout.cmake
+# With WEB_PAGE (a build with ZELVORIA_WEB_PAGE=ON), the web page must be in share/zelvoria/ too.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${PREFIX})
@@ -18,6 +19,19 @@ foreach(file bin/zelvoria share/doc/zelvoria/copyright share/doc/zelvoria/change
         string(APPEND problems "\n  ${file} is missing")
     endif()
 endforeach()
+
+if(WEB_PAGE)
+    set(installed_page ${PREFIX}/share/zelvoria/zelvoria.html)
+    if(NOT EXISTS ${installed_page})
+        string(APPEND problems "\n  share/zelvoria/zelvoria.html is missing")
+    else()
+        file(SHA256 ${installed_page} installed_hash)
+        file(SHA256 ${WEB_PAGE} built_hash)
+        if(NOT installed_hash STREQUAL built_hash)
+            string(APPEND problems "\n  share/zelvoria/zelvoria.html is not the page built")
+        endif()
+    endif()
+endif()
 
 # <installed .gz> and the source it must hold.
 set(compressed

@@ -5,6 +5,10 @@ set(ZELVORIA_MAKER_NOTICE "Zelvoria Team 2026" CACHE STRING
   "Text of 18 code page 437 characters shown under the menu title")
 add_executable(zelvoria_maker_notice src/shell/maker_notice_tool.cpp)
 target_link_libraries(zelvoria_maker_notice PRIVATE zelvoria_console)
+if(EMSCRIPTEN)
+  # Run by Node (the toolchain's emulator) on the real file system.
+  target_link_options(zelvoria_maker_notice PRIVATE -sNODERAWFS=1 -sSINGLE_FILE=1)
+endif()
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/generated)
 set(ZELVORIA_MAKER_NOTICE_HEADER ${CMAKE_CURRENT_BINARY_DIR}/generated/maker_notice.hpp)
 add_custom_command(OUTPUT ${ZELVORIA_MAKER_NOTICE_HEADER}

@@ -26,6 +26,7 @@ endif()
 add_test(NAME install_layout
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
         -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install_layout
+        "-DWEB_PAGE=$<$<BOOL:${ZELVORIA_WEB_PAGE}>:${ZELVORIA_WEB_BUILD_DIR}/zelvoria.html>"
         -P ${PROJECT_SOURCE_DIR}/cmake/CheckInstallLayout.cmake)
 set_tests_properties(release_versions_agree release_versions_reject_other_version install_layout
     PROPERTIES LABELS build)

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/cp437.hpp"
+#include "console/pc_keys.hpp"
 #include "console/utf8.hpp"
 
 namespace zelvoria {
@@ -13,41 +14,6 @@ constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kBreakByte = 3;  // Ctrl+C, when the terminal hands it over as a byte
 constexpr std::size_t kMaxParameterBytes = 64;
 
-// The scan codes of one key without and with Shift, Ctrl and Alt; 0 where the PC has no such form.
-struct KeyForms {
-    std::uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr KeyForms kHome{71, 0, 119, 151};
-constexpr KeyForms kKeypadFive{76, 0, 143, 0};  // keypad 5 without Num Lock, "Begin" on a terminal
-constexpr KeyForms kUp{72, 0, 141, 152};
-constexpr KeyForms kPageUp{73, 0, 132, 153};
-constexpr KeyForms kLeft{75, 0, 115, 155};
-constexpr KeyForms kRight{77, 0, 116, 157};
-constexpr KeyForms kEnd{79, 0, 117, 159};
-constexpr KeyForms kDown{80, 0, 145, 160};
-constexpr KeyForms kPageDown{81, 0, 118, 161};
-constexpr KeyForms kInsert{82, 0, 146, 162};
-constexpr KeyForms kDelete{83, 0, 147, 163};
-
-constexpr KeyForms FunctionKey(int number) {  // F1 to F12
-    if (number == 11) return {133, 135, 137, 139};
-    if (number == 12) return {134, 136, 138, 140};
-    const auto offset = static_cast<std::uint8_t>(number - 1);
-    return {static_cast<std::uint8_t>(59 + offset), static_cast<std::uint8_t>(84 + offset),
-            static_cast<std::uint8_t>(94 + offset), static_cast<std::uint8_t>(104 + offset)};
-}
-
-// Scan codes of the letter keys, a to z, which Alt+letter reports.
-constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a-m
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // n-z
-};
-
-struct Modifiers {
-    bool shift = false, alt = false, ctrl = false;
-};
-
 // The xterm modifier parameter: 1 + a bit set of Shift 1, Alt 2, Ctrl 4, Meta 8 (Meta counts as
 // Alt). Nothing for a value no key sends.
 std::optional<Modifiers> ModifiersFromParameter(int parameter) {
@@ -55,15 +21,6 @@ std::optional<Modifiers> ModifiersFromParameter(int parameter) {
     if (parameter < 2) return Modifiers{};
     const int bits = parameter - 1;
     return Modifiers{(bits & 1) != 0, (bits & 2) != 0 || (bits & 8) != 0, (bits & 4) != 0};
-}
-
-// The PC form of the key for the modifiers held, falling back to the plain key where the PC has
-// no such form (Shift+Up is just Up).
-KeyText WithModifiers(const KeyForms& forms, Modifiers modifiers) {
-    if (modifiers.ctrl && forms.ctrl != 0) return ExtendedKey(forms.ctrl);
-    if (modifiers.alt && forms.alt != 0) return ExtendedKey(forms.alt);
-    if (modifiers.shift && forms.shift != 0) return ExtendedKey(forms.shift);
-    return ExtendedKey(forms.plain);
 }
 
 const KeyForms* CursorKeyForFinal(std::uint8_t final) {
@@ -165,21 +122,6 @@ std::optional<KeyText> Ss3Key(std::string_view parameterText, std::uint8_t final
     case 'a': case 'b': case 'c': case 'd':  // rxvt's Ctrl+arrows
         return WithModifiers(*CursorKeyForFinal(static_cast<std::uint8_t>(final - 'a' + 'A')),
                              AltAdded({.ctrl = true}, alt));
-    default: return std::nullopt;
-    }
-}
-
-// Alt held with an ordinary key: ESC, then what the key sends alone.
-std::optional<KeyText> AltKey(std::uint8_t byte) {
-    if (byte >= 'a' && byte <= 'z') return ExtendedKey(kLetterScanCodes[byte - 'a']);
-    if (byte >= 'A' && byte <= 'Z') return ExtendedKey(kLetterScanCodes[byte - 'A']);
-    if (byte >= '1' && byte <= '9') return ExtendedKey(static_cast<std::uint8_t>(120 + (byte - '1')));
-    switch (byte) {
-    case '0': return ExtendedKey(129);
-    case '-': return ExtendedKey(130);
-    case '=': return ExtendedKey(131);
-    case 13: case 10: return ExtendedKey(28);  // Alt+Enter
-    case 127: case 8: return ExtendedKey(14);  // Alt+Backspace
     default: return std::nullopt;
     }
 }

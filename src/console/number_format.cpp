@@ -3,39 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <string_view>
-#include <system_error>
+
+#include "console/shortest_decimal.hpp"
 
 namespace zelvoria {
 namespace {
 
 constexpr int kMostSignificantDigits = 16;
-
-// A non-negative finite value as the shortest decimal that reads back as the same float:
-// 0.<digits> times 10^pointPosition, so `pointPosition` digits stand before the point.
-struct Decimal {
-    std::string digits;  // no leading or trailing zeros; empty for zero
-    int pointPosition = 0;
-};
-
-Decimal ShortestDecimal(float magnitude) {
-    Decimal decimal;
-    if (magnitude == 0.0f) return decimal;
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));  // d.dddde±xx
-    const std::size_t e = text.find('e');
-    for (char c : text.substr(0, e)) {
-        if (c != '.') decimal.digits.push_back(c);
-    }
-    int exponent = 0;
-    const std::string_view exponentText = text.substr(e + 1);
-    std::from_chars(exponentText.data() + (exponentText[0] == '+' ? 1 : 0), exponentText.data() + exponentText.size(),
-                    exponent);
-    while (!decimal.digits.empty() && decimal.digits.back() == '0') decimal.digits.pop_back();
-    decimal.pointPosition = exponent + 1;
-    return decimal;
-}
 
 std::string WholeDigits(float magnitude) {
     char buffer[24];
