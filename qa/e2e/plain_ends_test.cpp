@@ -99,6 +99,11 @@ INSTANTIATE_TEST_SUITE_P(Ulimit, StackLimits,
 // wherever this machine's libraries put it; coarser ones after, across the limit under which the
 // sound system is not tried (its libraries fault when an allocation fails).
 TEST(MemoryLimits, EveryStepIsRefusedInOneLineOrRuns) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitizer's runtime reserves terabytes of address space for its shadow before the program
+    // runs, so under any such limit the program never starts: nothing of the program's to judge.
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#endif
     bool refused = false;
     bool ran = false;
     for (int kilobytes = 6000; kilobytes <= 130000; kilobytes += !ran ? 100 : kilobytes < 30000 ? 2000 : 10000) {
