@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "option_screens.hpp"
 #include "option_steps.hpp"
@@ -81,6 +82,13 @@ class StackLimits : public testing::TestWithParam<StackLimit> {};
 // A hard limit under what ncurses' reading of a description takes is refused; a soft one is
 // raised and the run goes on. (Under 24 KB the shell itself faults before it starts the program.)
 TEST_P(StackLimits, RefusedInOneLineOrRaised) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer's instrumented frames need more stack than a plain build's, more than the
+    // program raises a small soft limit to; the plain and address-sanitized builds run this case.
+    if (GetParam().start == Start::Ran && std::string_view(GetParam().limit).find("-S") != std::string_view::npos) {
+        GTEST_SKIP() << "a raised soft stack limit is too small for ThreadSanitizer's frames";
+    }
+#endif
     Start start{};
     ASSERT_TRUE(StartsInPlainWords(UnderLimit(GetParam().limit), start));
     EXPECT_EQ(start, GetParam().start);
