@@ -31,6 +31,7 @@ var zelvoriaPage = (function () {
   let blinkTimer = 0;
   let paintPromise = null;
   let ended = false;
+  let presents = 0;  // screens presented, for the tests and tools that follow the run
 
   // ---- Box-drawing, block and shade glyphs, drawn as geometry so that they join at any size.
   // Each line glyph gives the weight of its arm up, right, down and left: 0 none, 1 single, 2 double.
@@ -208,6 +209,7 @@ var zelvoriaPage = (function () {
 
   function present(newCells) {
     const previous = cells;
+    presents += 1;
     cells = Uint8Array.from(newCells);
     anyBlink = false;
     for (let i = 0; i < kColumns * kRows; ++i) {
@@ -226,7 +228,7 @@ var zelvoriaPage = (function () {
 
   // ---- Keys: queued as "key\tcode\tmodifiers" for the program to read in its own time.
   const keyEvents = [];
-  let sleeping = null;  // the wait under way: { finish, onSound }
+  let sleeping = null;  // the wait under way: { untilMs, onSound, finish }
 
   function onKeyDown(event) {
     if (ended || event.isComposing || event.metaKey) return;
@@ -259,6 +261,7 @@ var zelvoriaPage = (function () {
     return new Promise((resolve) => {
       let timer = 0;
       const state = {
+        untilMs,
         onSound,
         finish: () => {
           if (sleeping !== state) return;
@@ -408,6 +411,9 @@ var zelvoriaPage = (function () {
     setUp, present, takeKeyEvent, sleep, audioState, audioTimes, playAudio, sleepAudio, wakeAudio,
     showStatus, showEnd, figures,
     painted: () => paintPromise === null ? Promise.resolve() : paintPromise,
+    presentCount: () => presents,
+    // The program asleep until a key, with none left to read: it has used up every key it had.
+    awaitingKey: () => sleeping !== null && sleeping.untilMs === Infinity && keyEvents.length === 0,
     paintPending: () => paintPromise !== null,
     audioContext: () => audio,
   };
