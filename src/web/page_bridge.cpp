@@ -63,6 +63,9 @@ EM_JS(void, zelvoria_play_audio, (const float* samples, int frames, double first
     zelvoriaPage.playAudio(HEAPF32.subarray(samples >> 2, (samples >> 2) + frames), firstFrame);
 });
 
+EM_JS(void, zelvoria_note_heard_at, (double pageMs), {
+    zelvoriaPage.noteHeardAt(pageMs);
+});
 EM_JS(void, zelvoria_show_status, (const char* text), {
     zelvoriaPage.showStatus(UTF8ToString(text));
 });
@@ -103,6 +106,7 @@ void WakeAudio() { zelvoria_wake_audio(); }
 
 void PlayAudio(const float* samples, int frames, double firstFrame) { zelvoria_play_audio(samples, frames, firstFrame); }
 
+void NoteHeardAt(double pageMs) { zelvoria_note_heard_at(pageMs); }
 void ShowStatus(const std::string& text) { zelvoria_show_status(text.c_str()); }
 void ShowEnd(const std::string& text) { zelvoria_show_end(text.c_str()); }
 

@@ -43,6 +43,8 @@ void WakeAudio();
 // them, where that has passed).
 void PlayAudio(const float* samples, int frames, double firstFrame);
 
+// A stretch's first tone is heard at this performance.now() reading (kept in the page's figures).
+void NoteHeardAt(double pageMs);
 // The line under the screen ("" for none).
 void ShowStatus(const std::string& text);
 // The run is over: the screen cleared, `text` under it, the keys no longer taken.

@@ -290,7 +290,14 @@ var zelvoriaPage = (function () {
   let audio = null;
   // What the sound did, for the tests and the figures: chunks handed over, those already late, and
   // the least time any chunk had left before the context reached it.
-  const figures = { chunks: 0, lateChunks: 0, frames: 0, leastLeadSeconds: Infinity };
+  // heardAtMs: when the program was told the latest stretches' first tones are heard.
+  const kHeardAtKept = 64;
+  const figures = { chunks: 0, lateChunks: 0, frames: 0, leastLeadSeconds: Infinity, heardAtMs: [] };
+
+  function noteHeardAt(pageMs) {
+    if (figures.heardAtMs.length === kHeardAtKept) figures.heardAtMs.shift();
+    figures.heardAtMs.push(pageMs);
+  }
 
   // Put to sleep between tones, and until a start or a wake-up has brought fresh timestamps.
   let audioAsleep = false;
@@ -304,9 +311,11 @@ var zelvoriaPage = (function () {
     audioWaking = true;
     const from = audio.currentTime;
     const askedAt = performance.now();
+    // Whatever the program waits for, it looks again: a context running with nothing to play
+    // is put to sleep after a quiet second, the one the first key starts included.
     const woken = () => {
       audioWaking = false;
-      if (sleeping !== null && sleeping.onSound) sleeping.finish();
+      if (sleeping !== null) sleeping.finish();
     };
     const whenFresh = () => {
       const stamp = audio.getOutputTimestamp ? audio.getOutputTimestamp() : null;
@@ -409,7 +418,7 @@ var zelvoriaPage = (function () {
 
   return {
     setUp, present, takeKeyEvent, sleep, audioState, audioTimes, playAudio, sleepAudio, wakeAudio,
-    showStatus, showEnd, figures,
+    showStatus, showEnd, figures, noteHeardAt,
     painted: () => paintPromise === null ? Promise.resolve() : paintPromise,
     presentCount: () => presents,
     // The program asleep until a key, with none left to read: it has used up every key it had.
