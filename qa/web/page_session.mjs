@@ -11,6 +11,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, renameSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { kPictureViewport } from './browser.mjs';
 import { differences, readMirror, waitForScreen } from './text_mirror.mjs';
 
 const pageUrl = pathToFileURL(process.env.ZELVORIA_PAGE).href;
@@ -77,7 +78,7 @@ export async function openPage(browser, { width = 1000, height = 600, deviceScal
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  if (screenshotDir) await page.setViewport({ width: 720, height: 440 });
+  if (screenshotDir) await page.setViewport(kPictureViewport);
   else await page.setViewport({ width, height, deviceScaleFactor });
   await page.goto(pageUrl);
   await reach(page, 'notice');
@@ -136,7 +137,6 @@ export async function startSweep(page, glyphs) {
     .filter((g) => g === '▐').length >= least, { timeout: 5000 + 150 * glyphs, polling: 10 }, glyphs);
   const rows = await readMirror(page);
   assert.deepEqual(differences(rows, screen('hearingSweep', glyphsIn(rows))), []);
-  await shot(page, 'hearingSweep');
 }
 
 // From the menu: "1", its instructions, a key, the start prompt, a key, and "¿ PREPARADO ?" shown
