@@ -8,8 +8,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeBrowser, launchBrowser } from './browser.mjs';
 import {
-  expectEnded, fromTheMenu, openPage, quitFromMenu, reach, screen, settlesOn, settlesOnMenu, startReflexRun,
-  startSweep, sweepGlyphs, typeAhead,
+  expectEnded, fromTheMenu, openPage, quitFromMenu, reach, screen, settlesOn, settlesOnMenu, shot,
+  startReflexRun, startSweep, sweepGlyphs, typeAhead,
 } from './page_session.mjs';
 
 // The results table refuses for 2 s, then the menu comes back.
@@ -85,6 +85,7 @@ test('the vision test: instructions, an arrow, the chart, a key, the menu', () =
 
 test('a key after some sweep glyphs gives their limit, and the results table shows it', () => fromTheMenu(browser, async (page) => {
   await startSweep(page, 12);
+  await shot(page, 'hearingSweep');
   await page.keyboard.type('c');
   // The result's prompt on row 22; the sweep ends at the step whose key test found the key, that
   // step's glyph included.
@@ -104,19 +105,21 @@ test('a key after some sweep glyphs gives their limit, and the results table sho
 }));
 
 // Keys queued in one burst: each wait uses up one key and acts on the next at once.
+// The screen each settles on, by name, with the values of a screen that takes them.
 const kTypedAhead = [
-  { name: 'the vision instructions', keys: '3a', settlesOn: () => 'visionChart' },
-  { name: 'both vision screens', keys: '3ab', settlesOn: () => 'menu' },
-  { name: 'the vision test twice over', keys: '3ab3ab', settlesOn: () => 'menu' },
-  { name: 'the hearing instructions', keys: '2a', settlesOn: () => 'hearingStart' },
+  { name: 'the vision instructions', keys: '3a', settlesOn: 'visionChart' },
+  { name: 'both vision screens', keys: '3ab', settlesOn: 'menu' },
+  { name: 'the vision test twice over', keys: '3ab3ab', settlesOn: 'menu' },
+  { name: 'the hearing instructions', keys: '2a', settlesOn: 'hearingStart' },
   // The third key is waiting when the sweep starts: its first key test stops it at 100 Hz.
-  { name: 'the hearing sweep, stopped at once', keys: '2abc', settlesOn: () => screen('hearingResult', 100) },
-  { name: 'the reflex instructions', keys: '1a', settlesOn: () => 'reflexStart' },
+  { name: 'the hearing sweep, stopped at once', keys: '2abc', settlesOn: 'hearingResult', values: [100] },
+  { name: 'the reflex instructions', keys: '1a', settlesOn: 'reflexStart' },
 ];
 for (const typed of kTypedAhead) {
   test(`keys typed ahead through ${typed.name} are each used once by the waits that follow`, () => fromTheMenu(browser, async (page) => {
     await typeAhead(page, typed.keys);
-    await settlesOn(page, typed.settlesOn(), `what "${typed.keys}" leads to`);
+    const expected = typed.values ? screen(typed.settlesOn, ...typed.values) : typed.settlesOn;
+    await settlesOn(page, expected, typed.settlesOn);
   }));
 }
 
@@ -126,7 +129,7 @@ test('the sweep stopped at once stores the lowest limit', () => fromTheMenu(brow
   await page.keyboard.type('4');
   const table = screen('resultsTable', 100, ' 0.0000', ' 0.0000');
   assert.ok(table.text.some((row) => row.includes('MUY BAJO')));
-  await settlesOn(page, table, 'the results table of 100 Hz', kTableDeadlineMs);
+  await settlesOn(page, table, 'resultsTable', kTableDeadlineMs);
   await page.keyboard.type('e');
   await settlesOnMenu(page);
   await quitFromMenu(page);
