@@ -36,8 +36,8 @@ EM_JS(int, zelvoria_take_key_event, (char* buffer, int size), {
     return Math.min(lengthBytesUTF8(text), size - 1);
 });
 
-EM_ASYNC_JS(void, zelvoria_sleep, (double untilMs, int onSound), {
-    await zelvoriaPage.sleep(untilMs, onSound !== 0);
+EM_ASYNC_JS(void, zelvoria_sleep, (double untilMs, int onSound, int forKey), {
+    await zelvoriaPage.sleep(untilMs, onSound !== 0, forKey !== 0);
 });
 
 EM_JS(int, zelvoria_read_audio_times, (double* out), {
@@ -91,7 +91,7 @@ std::optional<std::string> TakeKeyEvent() {
     return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
-void Sleep(double untilMs, bool onSound) { zelvoria_sleep(untilMs, onSound ? 1 : 0); }
+void Sleep(double untilMs, bool onSound, bool forKey) { zelvoria_sleep(untilMs, onSound ? 1 : 0, forKey ? 1 : 0); }
 
 AudioState ReadAudioState() { return static_cast<AudioState>(zelvoria_audio_state()); }
 

@@ -32,7 +32,8 @@ std::optional<std::string> TakeKeyEvent();
 
 // Yields to the browser until performance.now() reaches `untilMs` (infinity for no limit), a key
 // event arrives, or, when `onSound`, the audio context changes state.
-void Sleep(double untilMs, bool onSound);
+// `forKey` says the program waits for a key and nothing else (the page tells its tests).
+void Sleep(double untilMs, bool onSound, bool forKey);
 
 zelvoria::AudioState ReadAudioState();
 // The context's times, or nothing while it is not running.

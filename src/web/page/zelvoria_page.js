@@ -228,7 +228,7 @@ var zelvoriaPage = (function () {
 
   // ---- Keys: queued as "key\tcode\tmodifiers" for the program to read in its own time.
   const keyEvents = [];
-  let sleeping = null;  // the wait under way: { untilMs, onSound, finish }
+  let sleeping = null;  // the wait under way: { onSound, forKey, finish }
 
   function onKeyDown(event) {
     if (ended || event.isComposing || event.metaKey) return;
@@ -257,12 +257,13 @@ var zelvoriaPage = (function () {
     document.addEventListener('visibilitychange', shown);
   }
 
-  function sleep(untilMs, onSound) {
+  // `forKey`: the program waits for a key and nothing else (its sound may still wake it to work).
+  function sleep(untilMs, onSound, forKey) {
     return new Promise((resolve) => {
       let timer = 0;
       const state = {
-        untilMs,
         onSound,
+        forKey: forKey === true,
         finish: () => {
           if (sleeping !== state) return;
           sleeping = null;
@@ -422,7 +423,7 @@ var zelvoriaPage = (function () {
     painted: () => paintPromise === null ? Promise.resolve() : paintPromise,
     presentCount: () => presents,
     // The program asleep until a key, with none left to read: it has used up every key it had.
-    awaitingKey: () => sleeping !== null && sleeping.untilMs === Infinity && keyEvents.length === 0,
+    awaitingKey: () => sleeping !== null && sleeping.forKey && keyEvents.length === 0,
     paintPending: () => paintPromise !== null,
     audioContext: () => audio,
   };
