@@ -5,6 +5,8 @@
 //   zelvoria_expected_screens_json                  every screen that takes no value, by name
 //   zelvoria_expected_screens_json <name> <value>...  one screen of a family that takes values
 //                                                   (see kFamilies), alone
+//   zelvoria_expected_screens_json codePage         the code point of each of the 256 codes the
+//                                                   screens are written in, as a JSON array
 
 #include <cstdio>
 #include <cstdlib>
@@ -103,7 +105,19 @@ int PrintFamily(const std::string& name, const Values& values) {
 
 }  // namespace
 
+void PrintCodePage() {
+    std::string out = "[";
+    for (int code = 0; code < 256; ++code) {
+        out += (code > 0 ? "," : "") + std::to_string(Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+    }
+    std::fputs((out + "]\n").c_str(), stdout);
+}
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "codePage") {
+        PrintCodePage();
+        return 0;
+    }
     if (argc > 1) return PrintFamily(argv[1], Values(argv + 2, argv + argc));
     const std::vector<std::pair<const char*, ExpectedScreen>> screens = {
         {"notice", NoticeScreen()},

@@ -9,7 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeBrowser, launchBrowser } from './browser.mjs';
 import {
-  expectEnded, openPage, presentCount, quitFromMenu, settlesOn, settlesOnMenu, toMenu,
+  codePage, expectEnded, openPage, presentCount, quitFromMenu, screens, settlesOn, settlesOnMenu, toMenu,
 } from './page_session.mjs';
 
 let browser;
@@ -143,6 +143,48 @@ test('each key the program reads answers a wait once and is no menu choice; the 
     await expectEnded(page);
   });
   assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// Every printable character of code page 437 (codes 32 to 126 and 128 to 255), typed as real key
+// events of a keyboard that has it, is read as one key: five at a time go through five vision
+// trips ("3", the character at the instructions, the character again at the chart), and the
+// screens presented meanwhile must be exactly the instructions, the chart and the menu, trip after
+// trip (a character dropped or read twice would shift them).
+test('every printable character of the code page is read as one key', async () => {
+  const codes = [...Array(256).keys()].filter((code) => code >= 32 && code !== 127);
+  const characters = codes.map((code) => String.fromCodePoint(codePage[code]));
+  const { page } = await openPage(browser);
+  await toMenu(page);
+  await page.evaluate(() => {
+    const present = zelvoriaPage.present;
+    window.zelvoriaPresented = [];
+    zelvoriaPage.present = (cells) => {
+      present(cells);
+      window.zelvoriaPresented.push(document.getElementById('zelvoria-text').textContent);
+    };
+  });
+  const names = new Map(['visionInstructions', 'visionChart', 'menu'].map((name) => [screens[name].text.join(''), name]));
+  const session = await page.createCDPSession();
+  const type = async (character) => {
+    await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key: character, text: character, unmodifiedText: character });
+    await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: character });
+  };
+  for (let from = 0; from < characters.length; from += 5) {
+    const group = characters.slice(from, from + 5);
+    for (const character of group) {
+      await page.keyboard.type('3');
+      await type(character);
+      await type(character);
+    }
+    await settlesOnMenu(page);
+    const presented = await page.evaluate(() => window.zelvoriaPresented.splice(0));
+    const shown = presented.map((text) => names.get(text) ?? 'another screen').filter((name, i, all) => i === 0 || name !== all[i - 1]);
+    assert.deepEqual(shown, group.flatMap(() => ['visionInstructions', 'visionChart', 'menu']),
+      `the characters ${JSON.stringify(group.join(''))} (codes ${codes.slice(from, from + 5).join(', ')})`);
+  }
+  await session.detach();
+  await quitFromMenu(page);
   await page.close();
 });
 

@@ -21,6 +21,9 @@ export const kEndedLine = 'El programa ha terminado. Vuelva a cargar la página 
 // The screens that take no value, by name (the tool's list).
 export const screens = JSON.parse(execFileSync(process.execPath, [screensTool], { encoding: 'utf8' }));
 
+// The code point each of the 256 codes of the code page shows.
+export const codePage = JSON.parse(execFileSync(process.execPath, [screensTool, 'codePage'], { encoding: 'utf8' }));
+
 // One screen of a family that takes values, e.g. screen('hearingResult', 1200).
 const familyScreens = new Map();
 export function screen(family, ...values) {
