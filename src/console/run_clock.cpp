@@ -4,11 +4,6 @@
 // readings of the operating system's clocks are the native edition's (native/run_clock_readings.cpp).
 
 namespace zelvoria {
-namespace {
-
-constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
-
-}  // namespace
 
 PitInstant RunClock::InstantAt(std::int64_t monotonicNs) const {
     // Whole seconds and the rest, both rounded towards the past, so a reading from before instant

@@ -15,6 +15,8 @@ namespace zelvoria {
 
 class RunClock {
 public:
+    static constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+
     RunClock();
     // A clock whose instant zero was at CLOCK_MONOTONIC `zeroNanoseconds` (for tests of long runs).
     RunClock(std::int64_t zeroNanoseconds, PitDuration sinceMidnightAtZero)

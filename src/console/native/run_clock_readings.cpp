@@ -1,17 +1,16 @@
-// The run clock's readings of the operating system's clocks: CLOCK_MONOTONIC for the run's
-// instants, CLOCK_REALTIME and the local time zone for the time of day at instant zero. The
-// conversions between the two scales are portable and live with the class (console/run_clock.cpp).
 #include "console/run_clock.hpp"
 
 #include <ctime>
 
+// The run clock's readings of the operating system's clocks: CLOCK_MONOTONIC for the run's
+// instants, CLOCK_REALTIME and the local time zone for the time of day at instant zero. The
+// conversions between the two scales are portable and live with the class (console/run_clock.cpp).
+
 namespace zelvoria {
 namespace {
 
-constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
-
 std::int64_t ToNanoseconds(const timespec& ts) {
-    return static_cast<std::int64_t>(ts.tv_sec) * kNanosecondsPerSecond + ts.tv_nsec;
+    return static_cast<std::int64_t>(ts.tv_sec) * RunClock::kNanosecondsPerSecond + ts.tv_nsec;
 }
 
 }  // namespace
