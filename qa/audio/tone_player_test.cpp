@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/audio/tone_player.hpp"
+#include "console/sound/tone_player.hpp"
 
 namespace zelvoria {
 namespace {

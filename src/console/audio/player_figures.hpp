@@ -2,7 +2,7 @@
 // The figures every client takes from its TonePlayer once the stream has stopped.
 
 #include "console/audio/sound_output.hpp"
-#include "console/audio/tone_player.hpp"
+#include "console/sound/tone_player.hpp"
 
 namespace zelvoria {
 

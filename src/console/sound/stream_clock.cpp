@@ -1,4 +1,4 @@
-#include "console/audio/stream_clock.hpp"
+#include "console/sound/stream_clock.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -24,10 +24,10 @@
 #include <memory>
 #include <optional>
 
-#include "console/audio/square_wave_renderer.hpp"
-#include "console/audio/stream_clock.hpp"
-#include "console/audio/tone_ring.hpp"
 #include "console/run_clock.hpp"
+#include "console/sound/square_wave_renderer.hpp"
+#include "console/sound/stream_clock.hpp"
+#include "console/sound/tone_ring.hpp"
 #include "console/tone_sink.hpp"
 #include "console/wake_signal.hpp"
 

@@ -1,4 +1,4 @@
-#include "console/audio/tone_player.hpp"
+#include "console/sound/tone_player.hpp"
 
 #include <algorithm>
 
