@@ -126,6 +126,75 @@ std::unique_ptr<SoundOutput> OpenDirectly(const RunClock& clock, std::shared_ptr
     return Bounded(clock, [&](auto signal) { return PipeWireOutput::Open(clock, std::move(signal), reason); });
 }
 
+// A settings key of the private daemon's graph set through pw-metadata ("0" takes it back).
+void SetGraphSetting(const char* key, int value) {
+    const std::string command = std::string("pw-metadata -n settings 0 ") + key + " " + std::to_string(value) +
+                                " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// The graph's quantum changed three times while the hearing sweep plays: 256 frames (the script's
+// ZELVORIA_TEST_PIPEWIRE_QUANTUM) to 2048, to 128 four seconds later, back to the default. Every
+// step must be recorded whole and in pitch, back to back in one stretch: a change must neither
+// drop frames inside a tone nor leave a silence after it. The changes come 1.6 s or more apart,
+// so a slow pw-metadata on a loaded machine moves a change but cannot merge two.
+TEST(PipeWirePath, GraphQuantumChangesMidSweepLeaveEveryToneWholeAndInPlace) {
+    const std::string sink = TestSink();
+    if (sink.empty() || std::getenv("ZELVORIA_TEST_PIPEWIRE_QUANTUM") == nullptr) {
+        GTEST_SKIP() << "run through with_private_pipewire.sh with ZELVORIA_TEST_PIPEWIRE_QUANTUM";
+    }
+    PipeWireMonitorRecorder recorder(sink);
+    ASSERT_TRUE(recorder.WaitForFrames(kRate / 5)) << "the monitor records nothing";
+    QueuedTonePlayer player(OpenDirectly);
+    ASSERT_TRUE(player.HasOutput());
+
+    PlayedStretch sweep;
+    const struct { double atSeconds; int quantum; } changes[] = {{1.6, 2048}, {5.6, 128}, {9.6, 0}};
+    std::size_t nextChange = 0;
+    PitInstant startedAt{};
+    for (int hz = 100; hz <= 11500; hz += 100) {
+        sweep.tones.push_back(player.Queue(DivisorFor(hz), PitDuration::Ticks(2)));
+        if (sweep.tones.size() == 1) {
+            sweep.heard = player.HeardAt(sweep.tones.front());
+            startedAt = player.Now();
+        }
+        if (nextChange < std::size(changes) &&
+            player.Now() >= startedAt + PitDuration::FromSeconds(changes[nextChange].atSeconds)) {
+            SetGraphSetting("clock.force-quantum", changes[nextChange].quantum);
+            ++nextChange;
+        }
+    }
+    EXPECT_EQ(nextChange, std::size(changes));
+    // A stimulus half a second after the sweep, the stream still running: back in place.
+    std::vector<PlayedStretch> stretches{sweep};
+    player.PlayStimuli(stretches, {0.5});
+    player.Output().Finish(RunClock::MonotonicNanoseconds() + 3'000'000'000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::vector<float> recording = recorder.Stop();
+    const SoundFigures figures = player.Output().Figures();
+
+    EXPECT_EQ(player.Output().ClosingLine(), "");
+    EXPECT_EQ(figures.lateTones, 0);
+    EXPECT_EQ(figures.reanchors, 0);
+    EXPECT_EQ(figures.pauses, 0) << "the stimulus must find the stream running";
+    const auto found = FindStretches(recording);
+    std::string foundText;
+    for (const auto& stretch : found) {
+        foundText += " " + std::to_string(stretch.begin) + "+" + std::to_string(stretch.Length());
+    }
+    ASSERT_EQ(found.size(), stretches.size()) << "stretches recorded:" << foundText;
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "stretch " << i);
+        ExpectWholeInPitch(recording, found[i], stretches[i], kRate);
+        // Each stretch begins where the output said, whatever happened inside the one before.
+        EXPECT_NEAR(OnsetAgainstHeardMs(recorder, found[i].begin, player.ZeroNs(), stretches[i].heard), 0.0,
+                    kPipeWirePlacementMarginMs);
+    }
+    std::printf("quantum changes: %lld cut buffers played again, %lld nudges, %lld underflows, hold %d ticks\n",
+                static_cast<long long>(figures.replays), static_cast<long long>(figures.nudges),
+                static_cast<long long>(figures.underflows), figures.longestHoldTicks);
+}
+
 // The daemon killed or stopped while tones play, or stopped while the stream is paused: the
 // program's exit never waits for it, the timing goes on, and a tone not heard is reported.
 TEST(PipeWirePath, DaemonKilledOrStoppedNeverHoldsTheRunAndIsReportedOnlyWhenTonesWereLost) {

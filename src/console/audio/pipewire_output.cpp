@@ -64,6 +64,9 @@ struct PipeWireOutput::Engine {
     // Stream's thread only.
     std::int64_t streamFrames = 0;
     std::int64_t lastTimeNow = 0;
+    std::int64_t playingFrames = 0;  // what the last callback filled: the graph plays it now
+    // The graph's position, as the stream's node is given it (its current cycle's length).
+    std::atomic<const spa_io_position*> position{nullptr};
 
     // Loop thread, or the opening thread under the loop's lock.
     bool closing = false;
@@ -77,6 +80,7 @@ struct PipeWireOutput::Engine {
     std::atomic<std::int64_t> callbacks{0};
     std::atomic<std::int64_t> underflows{0};
     std::atomic<std::int64_t> staleReadings{0};
+    std::atomic<std::int64_t> cutBuffers{0};
     std::atomic<std::int64_t> pauses{0};
     std::atomic<std::int64_t> delayNs{0};        // from a callback to its buffer's first frame heard
     std::atomic<std::int64_t> deviceDelayNs{0};  // from the cycle's start, as the graph reports it
@@ -123,8 +127,23 @@ void OnProcess(void* data) {
         graph = {time.now, time.rate.num, time.rate.denom, time.delay, static_cast<std::int64_t>(time.buffered),
                  static_cast<std::int64_t>(time.queued)};
     }
-    const BufferPlacement placement = PlaceBuffer(graph, static_cast<std::int64_t>(frames), stride, kRate, calledNs,
-                                                  e.lastTimeNow);
+    // The last buffer is the one playing only if the last callback was a cycle ago (not before a
+    // pause, nor before a cycle the stream missed).
+    if (graph.nowNs - e.lastTimeNow > 2 * e.playingFrames * 1'000'000'000 / kRate) e.playingFrames = 0;
+    // A quantum that shrank after the buffer now playing was asked for has cut that buffer short;
+    // what was cut is played again rather than lost.
+    if (const spa_io_position* position = e.position.load(std::memory_order_acquire); position != nullptr) {
+        const spa_io_clock& clock = position->clock;
+        const int graphRate = clock.rate.num == 1 ? static_cast<int>(clock.rate.denom) : 0;
+        const std::int64_t cut = FramesCutFromPlayingBuffer(e.playingFrames, static_cast<std::int64_t>(clock.duration),
+                                                            graphRate, kRate);
+        if (cut > 0) {
+            e.cutBuffers.fetch_add(1, std::memory_order_relaxed);
+            e.player.ReplayDroppedTail(cut);
+        }
+    }
+    const BufferPlacement placement = PlaceBuffer(graph, static_cast<std::int64_t>(frames), e.playingFrames, stride,
+                                                  kRate, calledNs, e.lastTimeNow);
     e.lastTimeNow = graph.nowNs;
     const bool fresh = placement.fresh;
     // A stale report keeps the rendering going on the last delay seen; it places no stretch.
@@ -139,6 +158,7 @@ void OnProcess(void* data) {
     e.player.Render(static_cast<float*>(out.data), static_cast<int>(frames), kChannels, e.streamFrames, speakerNs,
                     fresh);
     e.streamFrames += static_cast<std::int64_t>(frames);
+    e.playingFrames = static_cast<std::int64_t>(frames);
     out.chunk->offset = 0;
     out.chunk->stride = static_cast<std::int32_t>(stride);
     out.chunk->size = static_cast<std::uint32_t>(frames * static_cast<std::uint64_t>(stride));
@@ -149,6 +169,14 @@ void OnProcess(void* data) {
     if (spent > e.worstCallbackNs.load(std::memory_order_relaxed)) {
         e.worstCallbackNs.store(spent, std::memory_order_relaxed);
     }
+}
+
+// The graph's position, handed to the stream's node on the loop or the stream's thread.
+void OnIoChanged(void* data, std::uint32_t id, void* area, std::uint32_t size) {
+    auto& e = *static_cast<Engine*>(data);
+    if (id != SPA_IO_Position) return;
+    const bool whole = area != nullptr && size >= sizeof(spa_io_position);
+    e.position.store(whole ? static_cast<const spa_io_position*>(area) : nullptr, std::memory_order_release);
 }
 
 // Loop thread from here on.
@@ -200,6 +228,7 @@ const pw_stream_events kStreamEvents = [] {
     events.version = PW_VERSION_STREAM_EVENTS;
     events.state_changed = &OnStateChanged;
     events.process = &OnProcess;
+    events.io_changed = &OnIoChanged;
     return events;
 }();
 
