@@ -195,6 +195,46 @@ TEST(PipeWirePath, GraphQuantumChangesMidSweepLeaveEveryToneWholeAndInPlace) {
                 static_cast<long long>(figures.underflows), figures.longestHoldTicks);
 }
 
+// The stream runs at the graph's rate (the script's ZELVORIA_TEST_PIPEWIRE_RATE), so every step
+// below half of it sounds, whole and at its pitch in the monitor recorded at that rate, and every
+// step above it is silent: at 96 kHz the sweep's top steps sound, at 48 kHz the top two are silent,
+// at 44.1 kHz all from 21700 Hz (22096 Hz played) up.
+TEST(PipeWirePath, AtTheGraphsRateTheStepsBelowHalfOfItSoundAndNoneAbove) {
+    const std::string sink = TestSink();
+    const char* graphRate = std::getenv("ZELVORIA_TEST_PIPEWIRE_RATE");
+    if (sink.empty() || graphRate == nullptr) {
+        GTEST_SKIP() << "run through with_private_pipewire.sh with ZELVORIA_TEST_PIPEWIRE_RATE";
+    }
+    const int rate = std::atoi(graphRate);
+    PipeWireMonitorRecorder recorder(sink, rate);
+    ASSERT_TRUE(recorder.WaitForFrames(static_cast<std::size_t>(rate) / 5)) << "the monitor records nothing";
+    QueuedTonePlayer player(OpenDirectly);
+    ASSERT_TRUE(player.HasOutput());
+    // Rising, so the steps that sound come first and make one stretch.
+    PlayedStretch sounding;
+    int silent = 0;
+    for (const int hz : {1000, 21600, 21700, 23900, 24000}) {
+        const ScheduledTone tone = player.Queue(DivisorFor(hz), PitDuration::Ticks(4));
+        if (tone.PitchHz() < rate / 2.0) {
+            sounding.tones.push_back(tone);
+            if (sounding.tones.size() == 1) sounding.heard = player.HeardAt(tone);
+        } else {
+            ++silent;
+        }
+    }
+    player.Output().Finish(RunClock::MonotonicNanoseconds() + 3'000'000'000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::vector<float> recording = recorder.Stop();
+    const SoundFigures figures = player.Output().Figures();
+
+    EXPECT_EQ(player.Output().ClosingLine(), "");
+    ExpectCleanRun(figures, rate);
+    const auto found = FindStretches(recording);
+    ASSERT_EQ(found.size(), 1u) << "one stretch of the steps that sound";
+    ExpectWholeInPitch(recording, found[0], sounding, rate);
+    std::printf("at %d Hz: %zu steps sound, %d silent\n", rate, sounding.tones.size(), silent);
+}
+
 // The daemon killed or stopped while tones play, or stopped while the stream is paused: the
 // program's exit never waits for it, the timing goes on, and a tone not heard is reported.
 TEST(PipeWirePath, DaemonKilledOrStoppedNeverHoldsTheRunAndIsReportedOnlyWhenTonesWereLost) {
