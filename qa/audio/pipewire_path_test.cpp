@@ -19,6 +19,7 @@
 #include "console/audio/silent_output.hpp"
 #include "pipewire_monitor_recorder.hpp"
 #include "bounded_output.hpp"
+#include "busy_dropouts.hpp"
 #include "queued_tone_player.hpp"
 #include "sound_clients.hpp"
 #include "stderr_capture.hpp"
@@ -233,6 +234,29 @@ TEST(PipeWirePath, AtTheGraphsRateTheStepsBelowHalfOfItSoundAndNoneAbove) {
     ASSERT_EQ(found.size(), 1u) << "one stretch of the steps that sound";
     ExpectWholeInPitch(recording, found[0], sounding, rate);
     std::printf("at %d Hz: %zu steps sound, %d silent\n", rate, sounding.tones.size(), silent);
+}
+
+// A busy machine: every core but three spinning, 15 s of the hearing sweep and then 15 s of pw-cat
+// with a 100 ms buffer through the same graph, each recorded at the sink. The graph's own cycle is
+// what a load starves first (the recorder keeps it at 256 frames, whatever the players ask), so
+// the server's own player with a generous buffer is the measure: the program must not drop out
+// more often than it does in the same run.
+TEST(PipeWirePath, OnABusyMachineNoMoreDropoutsThanTheServersOwnPlayerWithA100msBuffer) {
+    const std::string sink = TestSink();
+    if (sink.empty() || std::getenv("ZELVORIA_TEST_BUSY") == nullptr) {
+        GTEST_SKIP() << "run through with_private_pipewire.sh with ZELVORIA_TEST_BUSY";
+    }
+    const BusyProcesses busy(AllButThreeCores());
+    const DropoutRun program = ProgramSweepDropouts(sink, 15.0);
+    const DropoutRun server = PwCatDropouts(sink, 15.0, "100ms");
+    ASSERT_EQ(program.failure, "");
+    ASSERT_EQ(server.failure, "");
+    std::printf("busy machine (%zu cores spinning): the program %zu dropouts in %.1f s of sweep, pw-cat (100 ms) "
+                "%zu in %.1f s\n",
+                busy.Count(), program.dropouts, program.soundSeconds, server.dropouts, server.soundSeconds);
+    EXPECT_GE(program.soundSeconds, 14.5);
+    EXPECT_GE(server.soundSeconds, 14.5);
+    EXPECT_LE(program.dropouts, server.dropouts);
 }
 
 // The daemon killed or stopped while tones play, or stopped while the stream is paused: the
