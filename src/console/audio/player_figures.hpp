@@ -13,6 +13,7 @@ inline void AddPlayerFigures(SoundFigures& figures, const TonePlayer::Counters& 
     figures.longestHoldTicks = counters.longestHoldTicks;
     figures.nudges = counters.clock.nudges;
     figures.reanchors = counters.clock.reanchors;
+    figures.replays = counters.replays;
     figures.worstClockErrorMs = counters.clock.worstErrorMs;
     figures.lateTones = counters.lateTones;
     figures.tonesDropped = counters.tonesDropped;
