@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "console/audio/square_wave_renderer.hpp"
+#include "console/sound/square_wave_renderer.hpp"
 
 namespace zelvoria {
 namespace {

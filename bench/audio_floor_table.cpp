@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "console/audio/square_wave_renderer.hpp"
+#include "console/sound/square_wave_renderer.hpp"
 #include "tone_analysis.hpp"
 
 using namespace zelvoria;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.hpp"
+#include "console/terminal/key_decoder.hpp"
 
 namespace zelvoria::bench {
 namespace {

@@ -39,6 +39,15 @@ sweep_figures() {
             tee "$build/sweeps-$server.md"
     done
 }
+# Dropouts on a busy machine through PipeWire: the program's sweep against pw-cat with a 100 ms
+# buffer, every core but three spinning, on a desktop's 256-frame graph (bench/pipewire_busy_dropouts.cpp).
+pipewire_busy_dropouts() {
+    local script=qa/audio/with_private_pipewire.sh
+    [[ -x "$script" ]] || return 0
+    echo "== Dropouts on a busy machine, private PipeWire (about a minute)"
+    ZELVORIA_TEST_PIPEWIRE_QUANTUM=256 "$script" "$build/bench/zelvoria_pipewire_busy_dropouts" </dev/null |
+        tee "$build/busy-dropouts-pipewire.md"
+}
 # The web page (bench/web/): its size, start to the notice painted, present to paint, the cost of
 # waiting at the menu, the waits' lateness, and its tones at a private PulseAudio's sink against
 # the heard instants the program is told. Needs Debian's emscripten and chromium (install-deps.sh).
@@ -69,7 +78,8 @@ if [[ "$part" == sweeps ]]; then
 fi
 
 cmake --build "$build" -j"$(nproc)" --target zelvoria zelvoria_bench zelvoria_audio_bench \
-    zelvoria_console_probe zelvoria_figures zelvoria_sound_figures zelvoria_sweep_figures
+    zelvoria_console_probe zelvoria_figures zelvoria_sound_figures zelvoria_sweep_figures \
+    zelvoria_pipewire_busy_dropouts
 
 echo "== Hot paths (Google Benchmark)"
 "$build/bench/zelvoria_bench" --benchmark_min_time=0.2 </dev/null | tee "$build/benchmarks.txt"
@@ -93,4 +103,5 @@ for server in pulse pipewire; do
         tee "$build/sound-$server.md"
 done
 sweep_figures
+pipewire_busy_dropouts
 if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then web_figures; fi

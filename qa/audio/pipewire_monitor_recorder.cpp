@@ -26,6 +26,7 @@ struct PipeWireMonitorRecorder::Impl {
     std::vector<float> samples;
     std::vector<Block> blocks;
     bool stopped = false;
+    int rate = kRate;
 };
 
 namespace {
@@ -62,12 +63,13 @@ const pw_stream_events kEvents = [] {
 
 }  // namespace
 
-PipeWireMonitorRecorder::PipeWireMonitorRecorder(const std::string& sink) : impl_(std::make_unique<Impl>()) {
+PipeWireMonitorRecorder::PipeWireMonitorRecorder(const std::string& sink, int rate) : impl_(std::make_unique<Impl>()) {
     // Started as the client starts it, for its log turned off (the recorder links the library).
     std::string unused;
     StartPipeWireLibrary(unused);
     Impl& impl = *impl_;
-    impl.samples.reserve(static_cast<std::size_t>(kRate) * 60);
+    impl.rate = rate;
+    impl.samples.reserve(static_cast<std::size_t>(rate) * 60);
     impl.blocks.reserve(20000);
     impl.thread = pw_thread_loop_new("monitor-recorder", nullptr);
     pw_thread_loop_lock(impl.thread);
@@ -86,7 +88,7 @@ PipeWireMonitorRecorder::PipeWireMonitorRecorder(const std::string& sink) : impl
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(podBuffer, sizeof podBuffer);
         spa_audio_info_raw format{};
         format.format = SPA_AUDIO_FORMAT_F32;
-        format.rate = kRate;
+        format.rate = static_cast<std::uint32_t>(rate);
         format.channels = 1;
         format.position[0] = SPA_AUDIO_CHANNEL_MONO;
         const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
@@ -134,7 +136,7 @@ double PipeWireMonitorRecorder::FrameNs(std::size_t frame) const {
                                   [](std::size_t f, const Impl::Block& b) { return f < b.firstFrame; });
     if (after == blocks.begin()) return 0;
     const Impl::Block& block = *(after - 1);
-    return block.firstFrameNs + static_cast<double>(frame - block.firstFrame) * 1e9 / kRate;
+    return block.firstFrameNs + static_cast<double>(frame - block.firstFrame) * 1e9 / impl_->rate;
 }
 
 }  // namespace zelvoria

@@ -1,5 +1,5 @@
 #pragma once
-// Records a PipeWire sink's monitor (mono float at 48 kHz) through a capture stream of its own,
+// Records a PipeWire sink's monitor (mono float, at 48 kHz unless told) through a capture stream of its own,
 // and places every recorded frame on the monotonic clock from the graph's timing of the cycle that
 // delivered it (pw_time.now less the capture delay), not from when the bytes arrived here.
 
@@ -17,7 +17,7 @@ class PipeWireMonitorRecorder final : public SinkMonitor {
 public:
     static constexpr int kRate = 48000;
 
-    explicit PipeWireMonitorRecorder(const std::string& sink);
+    explicit PipeWireMonitorRecorder(const std::string& sink, int rate = kRate);
     ~PipeWireMonitorRecorder() override;
 
     bool WaitForFrames(std::size_t frames) override;

@@ -19,6 +19,7 @@
 #include "console/audio/silent_output.hpp"
 #include "pipewire_monitor_recorder.hpp"
 #include "bounded_output.hpp"
+#include "busy_dropouts.hpp"
 #include "queued_tone_player.hpp"
 #include "sound_clients.hpp"
 #include "stderr_capture.hpp"
@@ -124,6 +125,138 @@ std::unique_ptr<SoundOutput> OpenDirectly(const RunClock& clock, std::shared_ptr
     std::string reason;
     (void)decided;
     return Bounded(clock, [&](auto signal) { return PipeWireOutput::Open(clock, std::move(signal), reason); });
+}
+
+// A settings key of the private daemon's graph set through pw-metadata ("0" takes it back).
+void SetGraphSetting(const char* key, int value) {
+    const std::string command = std::string("pw-metadata -n settings 0 ") + key + " " + std::to_string(value) +
+                                " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// The graph's quantum changed three times while the hearing sweep plays: 256 frames (the script's
+// ZELVORIA_TEST_PIPEWIRE_QUANTUM) to 2048, to 128 four seconds later, back to the default. Every
+// step must be recorded whole and in pitch, back to back in one stretch: a change must neither
+// drop frames inside a tone nor leave a silence after it. The changes come 1.6 s or more apart,
+// so a slow pw-metadata on a loaded machine moves a change but cannot merge two.
+TEST(PipeWirePath, GraphQuantumChangesMidSweepLeaveEveryToneWholeAndInPlace) {
+    const std::string sink = TestSink();
+    if (sink.empty() || std::getenv("ZELVORIA_TEST_PIPEWIRE_QUANTUM") == nullptr) {
+        GTEST_SKIP() << "run through with_private_pipewire.sh with ZELVORIA_TEST_PIPEWIRE_QUANTUM";
+    }
+    PipeWireMonitorRecorder recorder(sink);
+    ASSERT_TRUE(recorder.WaitForFrames(kRate / 5)) << "the monitor records nothing";
+    QueuedTonePlayer player(OpenDirectly);
+    ASSERT_TRUE(player.HasOutput());
+
+    PlayedStretch sweep;
+    const struct { double atSeconds; int quantum; } changes[] = {{1.6, 2048}, {5.6, 128}, {9.6, 0}};
+    std::size_t nextChange = 0;
+    PitInstant startedAt{};
+    for (int hz = 100; hz <= 11500; hz += 100) {
+        sweep.tones.push_back(player.Queue(DivisorFor(hz), PitDuration::Ticks(2)));
+        if (sweep.tones.size() == 1) {
+            sweep.heard = player.HeardAt(sweep.tones.front());
+            startedAt = player.Now();
+        }
+        if (nextChange < std::size(changes) &&
+            player.Now() >= startedAt + PitDuration::FromSeconds(changes[nextChange].atSeconds)) {
+            SetGraphSetting("clock.force-quantum", changes[nextChange].quantum);
+            ++nextChange;
+        }
+    }
+    EXPECT_EQ(nextChange, std::size(changes));
+    // A stimulus half a second after the sweep, the stream still running: back in place.
+    std::vector<PlayedStretch> stretches{sweep};
+    player.PlayStimuli(stretches, {0.5});
+    player.Output().Finish(RunClock::MonotonicNanoseconds() + 3'000'000'000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::vector<float> recording = recorder.Stop();
+    const SoundFigures figures = player.Output().Figures();
+
+    EXPECT_EQ(player.Output().ClosingLine(), "");
+    EXPECT_EQ(figures.lateTones, 0);
+    EXPECT_EQ(figures.reanchors, 0);
+    EXPECT_EQ(figures.pauses, 0) << "the stimulus must find the stream running";
+    const auto found = FindStretches(recording);
+    std::string foundText;
+    for (const auto& stretch : found) {
+        foundText += " " + std::to_string(stretch.begin) + "+" + std::to_string(stretch.Length());
+    }
+    ASSERT_EQ(found.size(), stretches.size()) << "stretches recorded:" << foundText;
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "stretch " << i);
+        ExpectWholeInPitch(recording, found[i], stretches[i], kRate);
+        // Each stretch begins where the output said, whatever happened inside the one before.
+        EXPECT_NEAR(OnsetAgainstHeardMs(recorder, found[i].begin, player.ZeroNs(), stretches[i].heard), 0.0,
+                    kPipeWirePlacementMarginMs);
+    }
+    std::printf("quantum changes: %lld cut buffers played again, %lld nudges, %lld underflows, hold %d ticks\n",
+                static_cast<long long>(figures.replays), static_cast<long long>(figures.nudges),
+                static_cast<long long>(figures.underflows), figures.longestHoldTicks);
+}
+
+// The stream runs at the graph's rate (the script's ZELVORIA_TEST_PIPEWIRE_RATE), so every step
+// below half of it sounds, whole and at its pitch in the monitor recorded at that rate, and every
+// step above it is silent: at 96 kHz the sweep's top steps sound, at 48 kHz the top two are silent,
+// at 44.1 kHz all from 21700 Hz (22096 Hz played) up.
+TEST(PipeWirePath, AtTheGraphsRateTheStepsBelowHalfOfItSoundAndNoneAbove) {
+    const std::string sink = TestSink();
+    const char* graphRate = std::getenv("ZELVORIA_TEST_PIPEWIRE_RATE");
+    if (sink.empty() || graphRate == nullptr) {
+        GTEST_SKIP() << "run through with_private_pipewire.sh with ZELVORIA_TEST_PIPEWIRE_RATE";
+    }
+    const int rate = std::atoi(graphRate);
+    PipeWireMonitorRecorder recorder(sink, rate);
+    ASSERT_TRUE(recorder.WaitForFrames(static_cast<std::size_t>(rate) / 5)) << "the monitor records nothing";
+    QueuedTonePlayer player(OpenDirectly);
+    ASSERT_TRUE(player.HasOutput());
+    // Rising, so the steps that sound come first and make one stretch.
+    PlayedStretch sounding;
+    int silent = 0;
+    for (const int hz : {1000, 21600, 21700, 23900, 24000}) {
+        const ScheduledTone tone = player.Queue(DivisorFor(hz), PitDuration::Ticks(4));
+        if (tone.PitchHz() < rate / 2.0) {
+            sounding.tones.push_back(tone);
+            if (sounding.tones.size() == 1) sounding.heard = player.HeardAt(tone);
+        } else {
+            ++silent;
+        }
+    }
+    player.Output().Finish(RunClock::MonotonicNanoseconds() + 3'000'000'000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::vector<float> recording = recorder.Stop();
+    const SoundFigures figures = player.Output().Figures();
+
+    EXPECT_EQ(player.Output().ClosingLine(), "");
+    ExpectCleanRun(figures, rate);
+    const auto found = FindStretches(recording);
+    ASSERT_EQ(found.size(), 1u) << "one stretch of the steps that sound";
+    ExpectWholeInPitch(recording, found[0], sounding, rate);
+    std::printf("at %d Hz: %zu steps sound, %d silent\n", rate, sounding.tones.size(), silent);
+}
+
+// A busy machine: every core but three spinning, 15 s of the hearing sweep and then 15 s of pw-cat
+// with a 100 ms buffer through the same graph, each recorded at the sink. The graph's own cycle is
+// what a load starves first (the recorder keeps it at 256 frames, whatever the players ask), so
+// the server's own player with a generous buffer is the measure: the program must not drop out
+// more often than it does in the same run.
+TEST(PipeWirePath, OnABusyMachineNoMoreDropoutsThanTheServersOwnPlayerWithA100msBuffer) {
+    const std::string sink = TestSink();
+    if (sink.empty() || std::getenv("ZELVORIA_TEST_BUSY") == nullptr) {
+        GTEST_SKIP() << "run through with_private_pipewire.sh with ZELVORIA_TEST_BUSY";
+    }
+    const BusyProcesses busy(AllButThreeCores());
+    const DropoutRun program = ProgramSweepDropouts(sink, 15.0);
+    const DropoutRun server = PwCatDropouts(sink, 15.0, "100ms");
+    ASSERT_EQ(program.failure, "");
+    ASSERT_EQ(server.failure, "");
+    std::printf("busy machine (%zu cores spinning): the program %zu dropouts in %.1f s of sweep, pw-cat (100 ms) "
+                "%zu in %.1f s\n",
+                busy.Count(), program.dropouts, program.soundSeconds, server.dropouts, server.soundSeconds);
+    EXPECT_GE(program.soundSeconds, 14.5);
+    EXPECT_GE(server.soundSeconds, 14.5);
+    EXPECT_LE(program.dropouts, server.dropouts);
 }
 
 // The daemon killed or stopped while tones play, or stopped while the stream is paused: the

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <random>
 
-#include "console/audio/stream_clock.hpp"
+#include "console/sound/stream_clock.hpp"
 
 namespace zelvoria {
 namespace {

@@ -16,8 +16,8 @@
 
 #include "console/audio/monotonic_sleep.hpp"
 #include "console/audio/open_sound_output.hpp"
+#include "console/native/watched_signals.hpp"
 #include "console/run_clock.hpp"
-#include "console/watched_signals.hpp"
 
 namespace zelvoria {
 namespace {

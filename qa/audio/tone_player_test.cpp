@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/audio/tone_player.hpp"
+#include "console/sound/tone_player.hpp"
 
 namespace zelvoria {
 namespace {
@@ -46,9 +46,21 @@ public:
         for (int i = 0; i < kBuffer; ++i) {
             if (out[static_cast<std::size_t>(i)] != 0.0f) sounds_.push_back(speakerNs + FrameNs(i));
         }
+        samples_.insert(samples_.end(), out.begin(), out.end());
         frame_ += kBuffer;
         renderNs_ += FrameNs(kBuffer);
     }
+    // The device drops the last `frames` of the buffer rendered last and goes on at its pace (a
+    // graph that shortened the cycle it had asked that buffer for, on a timer), and the player is
+    // told before its next buffer.
+    void CutLastBuffer(int frames) {
+        samples_.resize(samples_.size() - static_cast<std::size_t>(frames));
+        const std::int64_t lastBufferNs = renderNs_ - FrameNs(kBuffer) + delayNs_;
+        std::erase_if(sounds_, [&](std::int64_t ns) { return ns >= lastBufferNs + FrameNs(kBuffer - frames); });
+        player_->ReplayDroppedTail(frames);
+    }
+    // Every sample the device played, in order.
+    const std::vector<float>& Samples() const { return samples_; }
     // The stream pauses and starts again at `at` (nothing is rendered in between).
     void PauseUntil(PitInstant at) {
         player_->Restart();
@@ -71,7 +83,15 @@ private:
     std::int64_t frame_ = 0;
     std::int64_t renderNs_ = 0;
     std::vector<std::int64_t> sounds_;  // when each frame with sound is heard
+    std::vector<float> samples_;
 };
+
+// The samples from the first sound to the last.
+std::vector<float> Sounding(const std::vector<float>& samples) {
+    const auto first = std::find_if(samples.begin(), samples.end(), [](float v) { return v != 0.0f; });
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), [](float v) { return v != 0.0f; }).base();
+    return first < last ? std::vector<float>(first, last) : std::vector<float>{};
+}
 
 ScheduledTone ToneAt(PitInstant start, PitDuration length) { return {start, start + length, 1193}; }
 
@@ -179,6 +199,39 @@ TEST(TonePlayer, NoStretchIsPlacedOnAStaleTimeReading) {
     EXPECT_EQ(stream.Player().HearingOf(tone), std::nullopt);
     stream.Step();
     EXPECT_TRUE(stream.Player().HearingOf(tone).has_value());
+}
+
+// A buffer the device cuts short inside a stretch (a graph whose cycle shrank after it asked for
+// the buffer): what was cut is played next, so the stretch sounds whole, sample for sample as
+// without the cut; the next stretch, after a silence, is heard exactly when said.
+TEST(TonePlayer, ABufferCutShortIsPlayedOnWholeAndTheNextStretchIsInPlace) {
+    for (const int cut : {40, 200, kBuffer}) {
+        SCOPED_TRACE(testing::Message() << cut << " frames cut");
+        FakeStream plain(PitDuration::FromSeconds(0.01));
+        FakeStream cutShort(PitDuration::FromSeconds(0.01));
+        for (FakeStream* stream : {&plain, &cutShort}) {
+            stream->RunUntil(PitInstant{} + PitDuration::FromSeconds(0.3));
+            const ScheduledTone first = ToneAt(stream->Now(), kTick * 2);
+            Decide(*stream, first);
+            stream->Player().Push({first.end, first.end + kTick * 2, 2000});
+            // Inside the first tone for the small cuts, inside the second for the whole buffer.
+            stream->RunUntil(first.start + kTick * (cut == kBuffer ? 3 : 2));
+            if (stream == &cutShort) stream->CutLastBuffer(cut);
+            stream->RunUntil(first.end + kTick * 6);
+        }
+        const std::vector<float> heard = Sounding(cutShort.Samples());
+        EXPECT_EQ(heard, Sounding(plain.Samples())) << "the stretch is not played whole";
+        EXPECT_EQ(cutShort.Player().GetCounters().replays, 1);
+
+        const ScheduledTone next = ToneAt(cutShort.Now(), kTick);
+        const ToneHearing hearing = Decide(cutShort, next);
+        cutShort.RunUntil(next.end + kTick * 3);
+        const std::optional<PitInstant> sound = cutShort.FirstSoundFrom(next.start);
+        ASSERT_TRUE(sound.has_value());
+        EXPECT_LE((*sound - (next.start + hearing.hold)).count, 25);
+        EXPECT_GE((*sound - (next.start + hearing.hold)).count, -1);
+        EXPECT_EQ(cutShort.Player().GetCounters().clock.reanchors, 0);
+    }
 }
 
 TEST(TonePlayer, QuietAndLost) {

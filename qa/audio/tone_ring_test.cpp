@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "console/audio/tone_ring.hpp"
+#include "console/sound/tone_ring.hpp"
 
 namespace zelvoria {
 namespace {

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Runs a command against a private PipeWire (with WirePlumber to link streams, and pipewire-pulse
-# for PulseAudio clients) whose only sink is a null sink at 48 kHz, float, mono, so what is played
-# can be recorded from its monitor exactly. Everything runs without D-Bus in a fresh directory;
+# for PulseAudio clients) whose only sink is a null sink, float, mono, so what is played can be
+# recorded from its monitor exactly. Everything runs without D-Bus in a fresh directory;
 # the daemons are this script's own children and are stopped by their PIDs however the command
 # ends. The daemon's configuration is written here from the stock one.
 # The graph's cycle is at least ZELVORIA_TEST_PIPEWIRE_QUANTUM frames, 1024 (21 ms) unless set:
@@ -9,7 +9,8 @@
 # off for several milliseconds. At a desktop's 256 frames (5.3 ms) such a machine misses cycles:
 # pw-profiler on this test's graph showed 13 late wake-ups of the sink and 4 cycles in which a
 # stream did not finish in 10 s, and each missed cycle moves a tone by up to a cycle. Set it to
-# 256 to run the graph as on a desktop.
+# 256 to run the graph as on a desktop. The graph and its sink run at ZELVORIA_TEST_PIPEWIRE_RATE,
+# 48000 unless set (96000: a device that plays the sweep's top steps).
 # Usage: with_private_pipewire.sh COMMAND [ARGS...]   (the sink is named zelvoria_sink)
 set -u
 
@@ -35,12 +36,13 @@ mkdir -p "$XDG_RUNTIME_DIR" "$XDG_STATE_HOME" "$XDG_CONFIG_HOME/pipewire" \
 chmod 700 "$XDG_RUNTIME_DIR"
 
 quantum=${ZELVORIA_TEST_PIPEWIRE_QUANTUM:-1024}
+rate=${ZELVORIA_TEST_PIPEWIRE_RATE:-48000}
 cat >"$XDG_CONFIG_HOME/pipewire/pipewire.conf" <<CONF
 context.properties = {
     link.max-buffers        = 16
     core.daemon             = true
     core.name               = pipewire-0
-    default.clock.rate      = 48000
+    default.clock.rate      = $rate
     default.clock.min-quantum = $quantum
     log.level               = 2
 }
@@ -76,7 +78,7 @@ context.objects = [
             node.description = "Zelvoria test sink"
             media.class      = Audio/Sink
             audio.format     = F32
-            audio.rate       = 48000
+            audio.rate       = $rate
             audio.channels   = 1
             audio.position   = [ MONO ]
             object.linger    = true

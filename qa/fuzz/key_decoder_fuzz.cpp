@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "console/key_decoder.hpp"
+#include "console/terminal/key_decoder.hpp"
 
 namespace {
 

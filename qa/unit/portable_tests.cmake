@@ -1,15 +1,14 @@
-# The unit tests that need no terminal: the native suite runs them, and the web build runs the
-# same sources compiled to WebAssembly in Node. (Paths are from qa/.)
+# The unit tests of the portable core, the screens and the web edition's parts: the native suite
+# runs them, and the web build runs the same sources compiled to WebAssembly in Node. (Paths are
+# from qa/.)
 set(ZELVORIA_PORTABLE_UNIT_TESTS
   unit/screen_test.cpp
   unit/cp437_test.cpp
   unit/number_format_test.cpp
-  unit/key_decoder_test.cpp
   unit/clock_and_random_test.cpp
   unit/tone_queue_test.cpp
   unit/held_screens_test.cpp
   unit/console_break_test.cpp
-  unit/command_line_test.cpp
   unit/shell_test.cpp
   unit/reflex_test_test.cpp
   unit/hearing_test_test.cpp

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console/pc_palette.hpp"
+
 namespace zelvoria {
 namespace {
 
@@ -44,7 +46,7 @@ std::uint32_t PcRgb(int color) {
 }
 
 TEST(TerminalPalette, HoldsThePcPalettesOwnValues) {
-    for (int color = 0; color < 16; ++color) EXPECT_EQ(PaletteEntryOf(PcColorNumbered(color)).rgb, PcRgb(color)) << color;
+    for (int color = 0; color < 16; ++color) EXPECT_EQ(RgbOf(PcColorNumbered(color)), PcRgb(color)) << color;
 }
 
 TEST(TerminalPalette, Xterm256EntryIsTheNearestFixedOne) {
@@ -52,7 +54,7 @@ TEST(TerminalPalette, Xterm256EntryIsTheNearestFixedOne) {
         const PaletteEntry& entry = PaletteEntryOf(PcColorNumbered(color));
         ASSERT_GE(entry.xterm256, 16) << color;
         ASSERT_LE(entry.xterm256, 255) << color;
-        const Rgb wanted = Channels(entry.rgb);
+        const Rgb wanted = Channels(RgbOf(PcColorNumbered(color)));
         const int chosen = DistanceSquared(Xterm(entry.xterm256), wanted);
         for (int index = 16; index < 256; ++index) {
             EXPECT_LE(chosen, DistanceSquared(Xterm(index), wanted)) << "colour " << color << " entry " << index;
@@ -66,7 +68,7 @@ TEST(TerminalPalette, AnsiEntryHasTheSameHue) {
     for (int color = 0; color < 16; ++color) {
         const PaletteEntry& entry = PaletteEntryOf(PcColorNumbered(color));
         EXPECT_EQ(entry.bright, color >= 8) << color;
-        const Rgb base = Channels(entry.rgb - (entry.bright ? 0x555555u : 0u));
+        const Rgb base = Channels(RgbOf(PcColorNumbered(color)) - (entry.bright ? 0x555555u : 0u));
         const int hue = (base.r > 0 ? 1 : 0) | (base.g > 0 ? 2 : 0) | (base.b > 0 ? 4 : 0);
         EXPECT_EQ(entry.ansi, hue) << color;
     }
@@ -90,7 +92,8 @@ TEST(TerminalPalette, EachModeShowsBrightnessItsOwnWay) {
         const TerminalColor direct = ForegroundColor(ColorMode::Direct, PcColorNumbered(color));
         EXPECT_GE(direct.number, 8) << color;
         for (int shift : {0, 8, 16}) {
-            EXPECT_NEAR((direct.number >> shift) & 0xFF, static_cast<int>((entry.rgb >> shift) & 0xFF), 8) << color;
+            EXPECT_NEAR((direct.number >> shift) & 0xFF, static_cast<int>((RgbOf(PcColorNumbered(color)) >> shift) & 0xFF), 8)
+                << color;
         }
         EXPECT_FALSE(direct.bold);
         for (const auto& c : cases) {

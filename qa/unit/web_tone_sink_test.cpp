@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "console/audio/sound_bounds.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>

@@ -3,6 +3,9 @@
 // time of day read at that same moment, so the tick count since midnight never jumps when the
 // wall clock is set. The terminal platform keeps time with it and the sound output places tones
 // with it, so both share one conversion between monotonic nanoseconds and run instants.
+// The conversions are portable (run_clock.cpp); the readings of the operating system's clocks (the
+// default constructor, MonotonicNanoseconds, Now, NanosecondsUntil) are the native edition's
+// (native/run_clock_readings.cpp).
 
 #include <cstdint>
 
@@ -12,6 +15,8 @@ namespace zelvoria {
 
 class RunClock {
 public:
+    static constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+
     RunClock();
     // A clock whose instant zero was at CLOCK_MONOTONIC `zeroNanoseconds` (for tests of long runs).
     RunClock(std::int64_t zeroNanoseconds, PitDuration sinceMidnightAtZero)

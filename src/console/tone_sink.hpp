@@ -26,6 +26,11 @@ struct ToneHearing {
 // still undecided then is not heard at all.
 inline constexpr PitDuration kHearingDecisionBound = PitDuration::FromNanoseconds(1'000'000'000);
 
+// Silence long enough to pause the stream after: tones a few hundred milliseconds apart (a sweep's
+// steps, a closing signal) share one running stream and one hold, while a screen waiting after its
+// last tone (the menu, the chart, the results table after its beep) is asleep a second later.
+inline constexpr PitDuration kQuietBeforePause = PitDuration::FromNanoseconds(1'000'000'000);
+
 class ToneSink {
 public:
     virtual ~ToneSink() = default;

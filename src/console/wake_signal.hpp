@@ -2,7 +2,8 @@
 // A wake-up one thread raises for another that sleeps in poll: the sound output raises it when it
 // has decided when a tone is heard, and the terminal platform's waits watch it. Raising is one
 // non-blocking write of a counter (no lock, no allocation), the way the sound libraries' own
-// loops signal across threads, so the stream's thread may raise it too.
+// loops signal across threads, so the stream's thread may raise it too. The descriptor is the
+// native edition's (an eventfd, native/wake_signal.cpp); the portable tone player only raises it.
 
 namespace zelvoria {
 

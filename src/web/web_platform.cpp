@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/cp437.hpp"
-#include "console/terminal/palette.hpp"
+#include "console/pc_palette.hpp"
 #include "web/browser_keys.hpp"
 #include "web/page_bridge.hpp"
 
@@ -33,7 +33,7 @@ PitDuration SinceMidnightAt(double zeroMs) {
 
 void SetUpPage() {
     std::array<std::uint32_t, 16> palette{};
-    for (int i = 0; i < 16; ++i) palette[static_cast<std::size_t>(i)] = PaletteEntryOf(PcColorNumbered(i)).rgb;
+    for (int i = 0; i < 16; ++i) palette[static_cast<std::size_t>(i)] = RgbOf(PcColorNumbered(i));
     std::array<std::uint32_t, 256> glyphs{};
     for (int code = 0; code < 256; ++code) {
         glyphs[static_cast<std::size_t>(code)] = Cp437ToUnicode(static_cast<std::uint8_t>(code));

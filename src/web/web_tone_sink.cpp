@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/audio/sound_bounds.hpp"
-
 namespace zelvoria {
 namespace {
 

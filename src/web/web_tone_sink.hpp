@@ -20,8 +20,8 @@
 #include <optional>
 #include <vector>
 
-#include "console/audio/square_wave_renderer.hpp"
-#include "console/audio/tone_ring.hpp"
+#include "console/sound/square_wave_renderer.hpp"
+#include "console/sound/tone_ring.hpp"
 #include "console/tone_sink.hpp"
 #include "web/audio_port.hpp"
 #include "web/page_clock.hpp"

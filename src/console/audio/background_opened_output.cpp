@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/audio/monotonic_sleep.hpp"
-#include "console/watched_signals.hpp"
+#include "console/native/watched_signals.hpp"
 
 namespace zelvoria {
 

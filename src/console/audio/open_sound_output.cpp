@@ -8,7 +8,7 @@
 #include "console/audio/pulse_output.hpp"
 #include "console/audio/silent_output.hpp"
 #include "console/audio/sound_bounds.hpp"
-#include "console/address_space.hpp"
+#include "console/native/address_space.hpp"
 
 namespace zelvoria {
 

@@ -14,7 +14,7 @@
 // Every libpipewire function the client calls.
 #define ZELVORIA_PIPEWIRE_FUNCTIONS(X)                                                                       \
     X(pw_context_connect) X(pw_context_destroy) X(pw_context_new) X(pw_core_disconnect) X(pw_get_support)    \
-    X(pw_init) X(pw_log_set) X(pw_log_set_level) X(pw_properties_new) X(pw_stream_add_listener)             \
+    X(pw_init) X(pw_log_set) X(pw_log_set_level) X(pw_properties_new) X(pw_proxy_destroy) X(pw_stream_add_listener)             \
     X(pw_stream_connect) X(pw_stream_dequeue_buffer) X(pw_stream_destroy) X(pw_stream_get_time_n)           \
     X(pw_stream_new) X(pw_stream_queue_buffer) X(pw_stream_set_active) X(pw_thread_loop_destroy)            \
     X(pw_thread_loop_get_loop) X(pw_thread_loop_get_time) X(pw_thread_loop_lock) X(pw_thread_loop_new)      \

@@ -8,19 +8,25 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "console/audio/monotonic_sleep.hpp"
+#include "console/audio/pipewire_graph_rate.hpp"
 #include "console/audio/pipewire_library.hpp"
 #include "console/audio/pipewire_timing.hpp"
 #include "console/audio/player_figures.hpp"
 #include "console/audio/sound_bounds.hpp"
-#include "console/audio/tone_player.hpp"
+#include "console/sound/tone_player.hpp"
 
 namespace zelvoria {
 
 namespace {
 
-constexpr int kRate = 48000;
+// The stream runs at the graph's own rate where that lies within these (the most the renderer is
+// costed for: bench/audio_bench.cpp), otherwise at the preferred one, resampled by the graph.
+constexpr int kPreferredRate = 48000;
+constexpr int kLowestRate = 8000;
+constexpr int kHighestRate = 96000;
 constexpr int kChannels = 1;
 // The graph's timing is exact from the first cycle on: nothing to let settle, and only the device
 // clock's slow drift to follow.
@@ -44,13 +50,25 @@ ZELVORIA_PIPEWIRE_FUNCTIONS(ZELVORIA_PIPEWIRE_LOADED)
 
 struct PipeWireOutput::Engine {
     Engine(const RunClock& clock, std::shared_ptr<const WakeSignal> decided)
-        : runClock(clock),
-          player(kRate, runClock, kPrimingNs, kNudgeThresholdNs, kStallThresholdNs, std::move(decided)) {}
+        : runClock(clock), decidedSignal(std::move(decided)) {}
+
+    // Made once the stream's format is settled (at `asked`, unless the graph said otherwise),
+    // before the stream is handed to the program.
+    void MakePlayer(int asked) {
+        const int settled = rate.load(std::memory_order_acquire);
+        player.emplace(settled > 0 ? settled : asked, runClock, kPrimingNs, kNudgeThresholdNs, kStallThresholdNs,
+                       decidedSignal);
+        playerForStream.store(&*player, std::memory_order_release);
+    }
 
     // A copy: an engine left behind with a hung daemon may run on after the output is gone, so it
     // refers to nothing outside itself.
     const RunClock runClock;
-    TonePlayer player;
+    const std::shared_ptr<const WakeSignal> decidedSignal;
+    std::optional<TonePlayer> player;
+    // The player as the stream's thread sees it: silence until it is made.
+    std::atomic<TonePlayer*> playerForStream{nullptr};
+    std::atomic<int> rate{0};  // the stream's, once negotiated
     pw_thread_loop* thread = nullptr;
     pw_loop* loop = nullptr;
     pw_context* context = nullptr;
@@ -64,6 +82,9 @@ struct PipeWireOutput::Engine {
     // Stream's thread only.
     std::int64_t streamFrames = 0;
     std::int64_t lastTimeNow = 0;
+    std::int64_t playingFrames = 0;  // what the last callback filled: the graph plays it now
+    // The graph's position, as the stream's node is given it (its current cycle's length).
+    std::atomic<const spa_io_position*> position{nullptr};
 
     // Loop thread, or the opening thread under the loop's lock.
     bool closing = false;
@@ -77,6 +98,7 @@ struct PipeWireOutput::Engine {
     std::atomic<std::int64_t> callbacks{0};
     std::atomic<std::int64_t> underflows{0};
     std::atomic<std::int64_t> staleReadings{0};
+    std::atomic<std::int64_t> cutBuffers{0};
     std::atomic<std::int64_t> pauses{0};
     std::atomic<std::int64_t> delayNs{0};        // from a callback to its buffer's first frame heard
     std::atomic<std::int64_t> deviceDelayNs{0};  // from the cycle's start, as the graph reports it
@@ -90,7 +112,7 @@ struct PipeWireOutput::Engine {
     void Lose() {
         if (closing) return;
         lost.store(true, std::memory_order_release);
-        player.MarkLost();
+        if (player) player->MarkLost();
         ArmPauseCheck(false);
     }
 };
@@ -116,6 +138,16 @@ void OnProcess(void* data) {
     }
     std::uint64_t frames = out.maxsize / static_cast<std::uint32_t>(stride);
     if (buffer->requested != 0) frames = std::min(frames, buffer->requested);
+    TonePlayer* player = e.playerForStream.load(std::memory_order_acquire);
+    if (player == nullptr) {  // still opening: nothing to play yet
+        std::fill_n(static_cast<float*>(out.data), frames * kChannels, 0.0f);
+        out.chunk->offset = 0;
+        out.chunk->stride = stride;
+        out.chunk->size = static_cast<std::uint32_t>(frames * static_cast<std::uint64_t>(stride));
+        pw_stream_queue_buffer(e.stream, buffer);
+        return;
+    }
+    const int streamRate = player->SampleRate();
 
     pw_time time{};
     GraphTime graph;
@@ -123,8 +155,23 @@ void OnProcess(void* data) {
         graph = {time.now, time.rate.num, time.rate.denom, time.delay, static_cast<std::int64_t>(time.buffered),
                  static_cast<std::int64_t>(time.queued)};
     }
-    const BufferPlacement placement = PlaceBuffer(graph, static_cast<std::int64_t>(frames), stride, kRate, calledNs,
-                                                  e.lastTimeNow);
+    // The last buffer is the one playing only if the last callback was a cycle ago (not before a
+    // pause, nor before a cycle the stream missed).
+    if (graph.nowNs - e.lastTimeNow > 2 * e.playingFrames * 1'000'000'000 / streamRate) e.playingFrames = 0;
+    // A quantum that shrank after the buffer now playing was asked for has cut that buffer short;
+    // what was cut is played again rather than lost.
+    if (const spa_io_position* position = e.position.load(std::memory_order_acquire); position != nullptr) {
+        const spa_io_clock& clock = position->clock;
+        const int graphRate = clock.rate.num == 1 ? static_cast<int>(clock.rate.denom) : 0;
+        const std::int64_t cut = FramesCutFromPlayingBuffer(e.playingFrames, static_cast<std::int64_t>(clock.duration),
+                                                            graphRate, streamRate);
+        if (cut > 0) {
+            e.cutBuffers.fetch_add(1, std::memory_order_relaxed);
+            player->ReplayDroppedTail(cut);
+        }
+    }
+    const BufferPlacement placement = PlaceBuffer(graph, static_cast<std::int64_t>(frames), e.playingFrames, stride,
+                                                  streamRate, calledNs, e.lastTimeNow);
     e.lastTimeNow = graph.nowNs;
     const bool fresh = placement.fresh;
     // A stale report keeps the rendering going on the last delay seen; it places no stretch.
@@ -136,9 +183,10 @@ void OnProcess(void* data) {
     }
     if (!fresh) e.staleReadings.fetch_add(1, std::memory_order_relaxed);
 
-    e.player.Render(static_cast<float*>(out.data), static_cast<int>(frames), kChannels, e.streamFrames, speakerNs,
+    player->Render(static_cast<float*>(out.data), static_cast<int>(frames), kChannels, e.streamFrames, speakerNs,
                     fresh);
     e.streamFrames += static_cast<std::int64_t>(frames);
+    e.playingFrames = static_cast<std::int64_t>(frames);
     out.chunk->offset = 0;
     out.chunk->stride = static_cast<std::int32_t>(stride);
     out.chunk->size = static_cast<std::uint32_t>(frames * static_cast<std::uint64_t>(stride));
@@ -151,7 +199,24 @@ void OnProcess(void* data) {
     }
 }
 
+// The graph's position, handed to the stream's node on the loop or the stream's thread.
+void OnIoChanged(void* data, std::uint32_t id, void* area, std::uint32_t size) {
+    auto& e = *static_cast<Engine*>(data);
+    if (id != SPA_IO_Position) return;
+    const bool whole = area != nullptr && size >= sizeof(spa_io_position);
+    e.position.store(whole ? static_cast<const spa_io_position*>(area) : nullptr, std::memory_order_release);
+}
+
 // Loop thread from here on.
+// The format the graph settled on: the stream's rate.
+void OnParamChanged(void* data, std::uint32_t id, const spa_pod* param) {
+    auto& e = *static_cast<Engine*>(data);
+    if (id != SPA_PARAM_Format || param == nullptr) return;
+    spa_audio_info_raw info{};
+    if (spa_format_audio_raw_parse(param, &info) < 0 || info.rate == 0) return;
+    e.rate.store(static_cast<int>(info.rate), std::memory_order_release);
+}
+
 void OnStateChanged(void* data, pw_stream_state, pw_stream_state state, const char* error) {
     auto& e = *static_cast<Engine*>(data);
     e.state.store(state, std::memory_order_release);
@@ -176,7 +241,7 @@ void OnCoreError(void* data, std::uint32_t id, int, int, const char* message) {
 void OnPauseCheck(void* data, std::uint64_t) {
     auto& e = *static_cast<Engine*>(data);
     if (!e.active.load(std::memory_order_relaxed) || e.lost.load(std::memory_order_relaxed)) return;
-    if (!e.player.QuietFor(e.runClock.Now(), kQuietBeforePause)) return;
+    if (!e.player->QuietFor(e.runClock.Now(), kQuietBeforePause)) return;
     pw_stream_set_active(e.stream, false);
     e.active.store(false, std::memory_order_release);
     e.pauses.fetch_add(1, std::memory_order_relaxed);
@@ -188,11 +253,16 @@ void OnPauseCheck(void* data, std::uint64_t) {
 void OnWake(void* data, std::uint64_t) {
     auto& e = *static_cast<Engine*>(data);
     if (e.active.load(std::memory_order_relaxed) || e.lost.load(std::memory_order_relaxed) || e.closing) return;
-    e.player.Restart();
+    e.player->Restart();
     e.activeSinceNs.store(RunClock::MonotonicNanoseconds(), std::memory_order_release);
     e.active.store(true, std::memory_order_release);
     pw_stream_set_active(e.stream, true);
     e.ArmPauseCheck(true);
+}
+
+// The stream's rate for a graph at `graphRate` (0: not known).
+int StreamRateFor(int graphRate) {
+    return graphRate >= kLowestRate && graphRate <= kHighestRate ? graphRate : kPreferredRate;
 }
 
 const pw_stream_events kStreamEvents = [] {
@@ -200,6 +270,8 @@ const pw_stream_events kStreamEvents = [] {
     events.version = PW_VERSION_STREAM_EVENTS;
     events.state_changed = &OnStateChanged;
     events.process = &OnProcess;
+    events.io_changed = &OnIoChanged;
+    events.param_changed = &OnParamChanged;
     return events;
 }();
 
@@ -263,6 +335,10 @@ std::unique_ptr<PipeWireOutput> PipeWireOutput::Open(const RunClock& runClock,
     e->core = pw_context_connect(e->context, nullptr, 0);
     if (e->core == nullptr) return fail(std::string("no hay ningún servidor (") + std::strerror(errno) + ")");
     pw_core_add_listener(e->core, &e->coreListener, &kCoreEvents, e);
+    // Everything from here to a stream that plays keeps within the client's bound.
+    timespec until{};
+    pw_thread_loop_get_time(e->thread, &until, kClientStartBoundNs);
+    const int streamRate = StreamRateFor(ReadGraphRate(e->thread, e->core, until));
 
     pw_properties* properties = pw_properties_new(
         PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback", PW_KEY_MEDIA_ROLE, "Game",
@@ -275,7 +351,7 @@ std::unique_ptr<PipeWireOutput> PipeWireOutput::Open(const RunClock& runClock,
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(podBuffer, sizeof podBuffer);
     spa_audio_info_raw format{};
     format.format = SPA_AUDIO_FORMAT_F32;
-    format.rate = kRate;
+    format.rate = static_cast<std::uint32_t>(streamRate);
     format.channels = kChannels;
     format.position[0] = SPA_AUDIO_CHANNEL_MONO;
     const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
@@ -291,8 +367,6 @@ std::unique_ptr<PipeWireOutput> PipeWireOutput::Open(const RunClock& runClock,
     // The stream counts once it streams: linked to a sink and run by the graph. A daemon without
     // a session manager, or without a sink, leaves it paused and unlinked, and every tone would go
     // nowhere: closed then, and the next client tried.
-    timespec until{};
-    pw_thread_loop_get_time(e->thread, &until, kClientStartBoundNs);
     for (;;) {
         const pw_stream_state state = e->state.load(std::memory_order_acquire);
         if (e->lost.load(std::memory_order_acquire)) {
@@ -306,6 +380,7 @@ std::unique_ptr<PipeWireOutput> PipeWireOutput::Open(const RunClock& runClock,
                                                         : "el servidor no respondió");
         }
     }
+    e->MakePlayer(streamRate);
     // Armed only now: a pause while the stream was still being linked would leave it unlinked.
     e->ArmPauseCheck(true);
     pw_thread_loop_unlock(e->thread);
@@ -316,7 +391,7 @@ PipeWireOutput::PipeWireOutput(const RunClock& runClock, Engine* engine, std::in
     : runClock_(runClock), engine_(engine), openedFromNs_(openedFromNs) {
     figures_.client = "pipewire";
     figures_.device = "default";
-    figures_.sampleRate = kRate;
+    figures_.sampleRate = engine->player->SampleRate();
 }
 
 PipeWireOutput::~PipeWireOutput() { Finish(RunClock::MonotonicNanoseconds() + kPlayOutBoundNs); }
@@ -328,20 +403,20 @@ void PipeWireOutput::ToneScheduled(const ScheduledTone& tone) {
         toneAfterLoss_ = true;
         return;
     }
-    engine_->player.Push(tone);
+    engine_->player->Push(tone);
     pw_loop_signal_event(engine_->loop, engine_->wake);
 }
 
 std::optional<ToneHearing> PipeWireOutput::HearingOf(const ScheduledTone& first) {
     if (finished_ || gaveUp_) return ToneHearing{};
-    return engine_->player.HearingOf(first);
+    return engine_->player->HearingOf(first);
 }
 
 void PipeWireOutput::GiveUp() {
     // A tone has waited its bound for a stream that does not run: the daemon stopped answering.
     // The run goes on in silence, with the same timing, and the daemon is not waited for again.
     gaveUp_ = true;
-    engine_->player.MarkLost();
+    engine_->player->MarkLost();
 }
 
 void PipeWireOutput::Finish(std::int64_t deadlineNs) {
@@ -351,14 +426,14 @@ void PipeWireOutput::Finish(std::int64_t deadlineNs) {
     auto stalled = [&](std::int64_t now) {
         if (!e.active.load(std::memory_order_acquire)) return false;
         const std::int64_t since = std::max(e.activeSinceNs.load(std::memory_order_acquire),
-                                            runClock_.MonotonicAt(e.player.LastRenderAt()));
+                                            runClock_.MonotonicAt(e.player->LastRenderAt()));
         return now - since > kStallNs;
     };
     bool hung = gaveUp_;
     while (!hung) {
         const std::int64_t now = RunClock::MonotonicNanoseconds();
         if (e.lost.load(std::memory_order_acquire)) break;
-        if (e.player.PlayedOut(runClock_.InstantAt(now))) break;
+        if (e.player->PlayedOut(runClock_.InstantAt(now))) break;
         if (stalled(now)) {
             hung = true;
             break;
@@ -368,7 +443,7 @@ void PipeWireOutput::Finish(std::int64_t deadlineNs) {
     }
     const bool lost = e.lost.load(std::memory_order_acquire);
     // Said only when a tone was missed: one handed over after the loss, or one not played out.
-    const bool playedOut = e.player.PlayedOut(runClock_.InstantAt(RunClock::MonotonicNanoseconds()));
+    const bool playedOut = e.player->PlayedOut(runClock_.InstantAt(RunClock::MonotonicNanoseconds()));
     if ((lost || hung) && (toneAfterLoss_ || !playedOut)) {
         failure_ = e.callbacks.load(std::memory_order_relaxed) > 0 ? kDeviceLost : kGoneBeforePlaying;
     }
@@ -389,7 +464,7 @@ void PipeWireOutput::CollectFigures(bool streamStopped) {
     Engine& e = *engine_;
     // The player's own counters belong to the stream's thread until it has stopped; a stream left
     // behind may run again if its daemon wakes up.
-    if (streamStopped) AddPlayerFigures(figures_, e.player.GetCounters());
+    if (streamStopped) AddPlayerFigures(figures_, e.player->GetCounters());
     figures_.playing = e.callbacks.load() > 0;
     const std::int64_t streamingAt = e.streamingAtNs.load();
     figures_.openMs = streamingAt == 0 ? 0 : static_cast<double>(streamingAt - openedFromNs_) / 1e6;

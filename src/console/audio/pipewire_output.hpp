@@ -1,6 +1,6 @@
 #pragma once
-// The tone timeline played through PipeWire: one pw_stream (mono, float, 48 kHz, a 256-frame
-// quantum) on a thread loop of its own. Each buffer is rendered by a TonePlayer with the moment its
+// The tone timeline played through PipeWire: one pw_stream (mono, float, at the graph's rate up to
+// 96 kHz, a 256-frame quantum) on a thread loop of its own. Each buffer is rendered by a TonePlayer with the moment its
 // first frame reaches the device, taken from the graph's own timing (pw_stream_get_time_n), which
 // includes the device's latency. After a second with nothing to play the stream is made inactive,
 // so the graph stops waking this process; the next tone makes it active again.

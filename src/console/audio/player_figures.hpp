@@ -2,7 +2,7 @@
 // The figures every client takes from its TonePlayer once the stream has stopped.
 
 #include "console/audio/sound_output.hpp"
-#include "console/audio/tone_player.hpp"
+#include "console/sound/tone_player.hpp"
 
 namespace zelvoria {
 
@@ -13,6 +13,7 @@ inline void AddPlayerFigures(SoundFigures& figures, const TonePlayer::Counters& 
     figures.longestHoldTicks = counters.longestHoldTicks;
     figures.nudges = counters.clock.nudges;
     figures.reanchors = counters.clock.reanchors;
+    figures.replays = counters.replays;
     figures.worstClockErrorMs = counters.clock.worstErrorMs;
     figures.lateTones = counters.lateTones;
     figures.tonesDropped = counters.tonesDropped;

@@ -19,7 +19,7 @@
 #include "console/audio/player_figures.hpp"
 #include "console/audio/pulse_library.hpp"
 #include "console/audio/sound_bounds.hpp"
-#include "console/audio/tone_player.hpp"
+#include "console/sound/tone_player.hpp"
 
 namespace zelvoria {
 

@@ -1,6 +1,7 @@
 #pragma once
-// The bounds every sound output keeps, whatever its sound system; the bound on deciding how a
-// tone is heard is the tone sink's (kHearingDecisionBound).
+// The bounds every client of the sound chain keeps, whatever its sound system; the bound on
+// deciding how a tone is heard and the quiet before a pause are every tone sink's
+// (kHearingDecisionBound, kQuietBeforePause).
 
 #include <cstddef>
 #include <cstdint>
@@ -8,11 +9,6 @@
 #include "console/pit_time.hpp"
 
 namespace zelvoria {
-
-// Silence long enough to pause the stream after: tones a few hundred milliseconds apart (a sweep's
-// steps, a closing signal) share one running stream and one hold, while a screen waiting after its
-// last tone (the menu, the chart, the results table after its beep) is asleep a second later.
-inline constexpr PitDuration kQuietBeforePause = PitDuration::FromNanoseconds(1'000'000'000);
 
 // How long each client of the chain has to reach a device, from its first call to a stream that
 // plays (PipeWire: linked to a sink and streaming; PulseAudio: connected, and the stream ready on a

@@ -27,6 +27,7 @@ struct SoundFigures {
     int longestHoldTicks = 0;
     std::int64_t nudges = 0;     // one-frame corrections of the frame-to-clock mapping
     std::int64_t reanchors = 0;  // re-anchorings of that mapping after a stall
+    std::int64_t replays = 0;    // buffers the device cut short, their rest played again
     double worstClockErrorMs = 0;
     double worstCallbackMs = 0;  // longest time spent in one callback
     std::int64_t tonesDropped = 0;

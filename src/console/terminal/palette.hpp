@@ -1,6 +1,7 @@
 #pragma once
 // The 16 PC text colours as a terminal shows them. Where the terminal can, each colour is the PC
-// palette's own value (direct colour) or the nearest entry of the xterm 256-colour palette;
+// palette's own value (direct colour, console/pc_palette.hpp) or the nearest entry of the xterm
+// 256-colour palette;
 // otherwise it is the ANSI colour of the same hue, with bold (or the bright ANSI colours) for the
 // bright half of the palette.
 
@@ -23,7 +24,6 @@ enum class ColorMode {
 ColorMode ColorModeFor(bool hasColors, int colors, bool directRgb);
 
 struct PaletteEntry {
-    std::uint32_t rgb;     // the PC palette's own value, 0xRRGGBB
     int xterm256;          // nearest xterm-256 entry (16 to 255, never the reconfigurable 0 to 15)
     int ansi;              // ANSI colour 0 to 7 of the same hue
     bool bright;           // one of colours 8 to 15

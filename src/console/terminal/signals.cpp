@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "console/watched_signals.hpp"
+#include "console/native/watched_signals.hpp"
 
 namespace zelvoria {
 namespace {

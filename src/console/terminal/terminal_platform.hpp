@@ -12,7 +12,7 @@
 
 #include <optional>
 
-#include "console/key_decoder.hpp"
+#include "console/terminal/key_decoder.hpp"
 #include "console/platform.hpp"
 #include "console/run_clock.hpp"
 #include "console/terminal/signals.hpp"

@@ -14,12 +14,12 @@
 #include "console/audio/sound_bounds.hpp"
 #include "console/console.hpp"
 #include "console/run_ended.hpp"
+#include "console/terminal/command_line.hpp"
 #include "console/terminal/signals.hpp"
+#include "console/terminal/standard_error_set_aside.hpp"
+#include "console/terminal/start_limits.hpp"
 #include "console/terminal/terminal_platform.hpp"
-#include "shell/command_line.hpp"
 #include "shell/program.hpp"
-#include "shell/standard_error_set_aside.hpp"
-#include "shell/start_limits.hpp"
 
 
 namespace {

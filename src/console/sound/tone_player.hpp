@@ -24,10 +24,10 @@
 #include <memory>
 #include <optional>
 
-#include "console/audio/square_wave_renderer.hpp"
-#include "console/audio/stream_clock.hpp"
-#include "console/audio/tone_ring.hpp"
 #include "console/run_clock.hpp"
+#include "console/sound/square_wave_renderer.hpp"
+#include "console/sound/stream_clock.hpp"
+#include "console/sound/tone_ring.hpp"
 #include "console/tone_sink.hpp"
 #include "console/wake_signal.hpp"
 
@@ -42,6 +42,7 @@ public:
         int longestHoldTicks = 0;
         std::int64_t lateTones = 0;  // tones whose first frames were rendered before they came
         std::int64_t tonesDropped = 0;
+        std::int64_t replays = 0;  // cut buffers played again
         StreamClock::Counters clock;
     };
 
@@ -70,6 +71,13 @@ public:
     void Render(float* out, int frames, int channels, std::int64_t streamFrame, std::int64_t speakerNs,
                 bool timingFresh = true, std::int64_t renderedNs = RunClock::MonotonicNanoseconds());
 
+    // Stream's thread, before the Render of the next buffer: the device played only the first
+    // frames of the last buffer rendered and dropped its last `frames` (a graph that shortened the
+    // cycle it had asked that buffer for). They are played again at the start of the next buffers,
+    // so the sound goes on whole, that much later; the stretch is put back in place at its end, in
+    // the silence after it.
+    void ReplayDroppedTail(std::int64_t frames);
+
     // Any thread. The stream stops and will start again (a pause, a restart after an error): the
     // first buffer after it anchors the mapping afresh and chooses the hold anew. Call while the
     // stream is not running.
@@ -93,6 +101,8 @@ public:
 
 private:
     static constexpr int kDecisions = 8;
+    // The most frames a buffer the device may cut holds (a sound server's largest cycle).
+    static constexpr int kMaxReplayFrames = 8192;
 
     void TakeIncoming(PitInstant heardNow, PitInstant renderedAt, PitDuration period, bool timingFresh);
     void Publish(PitInstant stretchStart, int wakeTicks, int holdTicks);
@@ -128,6 +138,13 @@ private:
     std::int64_t stretches_ = 0;
     std::int64_t wakes_ = 0;
     int longestHoldTicks_ = 0;
+    // The last buffer as rendered (its first channel), and what of it is to be played again.
+    std::array<float, kMaxReplayFrames> lastBuffer_{};
+    int lastBufferFrames_ = 0;
+    std::array<float, kMaxReplayFrames> replay_{};
+    int replayFrom_ = 0;
+    int replayEnd_ = 0;
+    std::int64_t replays_ = 0;
 };
 
 }  // namespace zelvoria

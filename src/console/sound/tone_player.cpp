@@ -1,4 +1,4 @@
-#include "console/audio/tone_player.hpp"
+#include "console/sound/tone_player.hpp"
 
 #include <algorithm>
 
@@ -120,17 +120,47 @@ void TonePlayer::TakeIncoming(PitInstant heardNow, PitInstant renderedAt, PitDur
     }
 }
 
+void TonePlayer::ReplayDroppedTail(std::int64_t frames) {
+    const int dropped = static_cast<int>(std::clamp<std::int64_t>(frames, 0, lastBufferFrames_));
+    if (dropped == 0 || replayFrom_ != replayEnd_) return;  // nothing to play again, or still replaying
+    std::copy(lastBuffer_.begin() + (lastBufferFrames_ - dropped), lastBuffer_.begin() + lastBufferFrames_,
+              replay_.begin());
+    replayFrom_ = 0;
+    replayEnd_ = dropped;
+    ++replays_;
+    clock_.HoldBack(dropped);
+}
+
 void TonePlayer::Render(float* out, int frames, int channels, std::int64_t streamFrame, std::int64_t speakerNs,
                         bool timingFresh, std::int64_t renderedNs) {
     if (restart_.exchange(false, std::memory_order_acq_rel)) {
         clock_.Reanchor();
         holdChosen_ = false;
+        replayFrom_ = replayEnd_ = 0;
+    }
+    // A stretch played late after a replay is put back in place once it has been played out and
+    // nothing waits to sound: the jump is then over silence.
+    if (clock_.Lagging() && replayFrom_ == replayEnd_ &&
+        placedEnd_.load(std::memory_order_relaxed) <= renderedThrough_.load(std::memory_order_relaxed)) {
+        clock_.CatchUp();
     }
     const PitInstant renderedAt = runClock_.InstantAt(renderedNs);
     const std::int64_t first = clock_.TimelineFrame(streamFrame, speakerNs);
     const PitDuration period{static_cast<std::int64_t>(frames) * kPitHz / renderer_.SampleRate()};
     TakeIncoming(InstantOfFrame(first), renderedAt, period, timingFresh);
-    renderer_.Render(out, frames, channels, first, placed_);
+    // Frames played again come first; the renderer goes on from where it stopped.
+    const int replayed = std::min(frames, replayEnd_ - replayFrom_);
+    for (int i = 0; i < replayed; ++i) {
+        std::fill_n(out + static_cast<std::ptrdiff_t>(i) * channels, channels, replay_[replayFrom_ + i]);
+    }
+    replayFrom_ += replayed;
+    renderer_.Render(out + static_cast<std::ptrdiff_t>(replayed) * channels, frames - replayed, channels,
+                     first + replayed, placed_);
+    lastBufferFrames_ = std::min(frames, kMaxReplayFrames);
+    const int keptFrom = frames - lastBufferFrames_;
+    for (int i = 0; i < lastBufferFrames_; ++i) {
+        lastBuffer_[i] = out[static_cast<std::ptrdiff_t>(keptFrom + i) * channels];
+    }
     renderedThrough_.store(InstantOfFrame(first + frames).count, std::memory_order_release);
     lastRenderAt_.store(renderedAt.count, std::memory_order_release);
 }
@@ -155,6 +185,7 @@ TonePlayer::Counters TonePlayer::GetCounters() const {
     counters.longestHoldTicks = longestHoldTicks_;
     counters.lateTones = renderer_.LateTones();
     counters.tonesDropped = tonesDropped_;
+    counters.replays = replays_;
     counters.clock = clock_.GetCounters();
     return counters;
 }

@@ -37,7 +37,28 @@ public:
     std::int64_t TimelineFrame(std::int64_t streamFrame, std::int64_t speakerNs);
 
     // The stream stopped and starts again (a pause): the next call anchors the mapping afresh.
-    void Reanchor() { anchored_ = false; }
+    void Reanchor() {
+        anchored_ = false;
+        lag_ = 0;
+        rebasePending_ = false;
+    }
+
+    // The device dropped the last `frames` frames given to it, and they are played again: from the
+    // next call on, the timeline runs that far behind where it did. The reports are followed from
+    // where the next call finds them (a graph timed by a timer still reports the old place, a
+    // device's own delay shrinks by the frames it never got), so the held-back sound is neither
+    // nudged nor re-anchored while it plays.
+    void HoldBack(std::int64_t frames) {
+        offset_ -= frames;
+        rebasePending_ = anchored_;
+    }
+    // Whether the timeline runs behind the reports since a HoldBack, and putting it back in place,
+    // a jump to be made only where nothing sounds.
+    bool Lagging() const { return lag_ != 0; }
+    void CatchUp() {
+        offset_ += lag_;
+        lag_ = 0;
+    }
 
     const Counters& GetCounters() const { return counters_; }
 
@@ -62,6 +83,8 @@ private:
     std::int64_t lastUpdateFrame_ = 0;
     std::int64_t lastNudgeFrame_ = 0;
     int stalledCalls_ = 0;
+    std::int64_t lag_ = 0;  // frames the timeline runs behind the reports, by a HoldBack
+    bool rebasePending_ = false;
     Counters counters_;
 };
 

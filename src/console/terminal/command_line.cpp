@@ -1,4 +1,4 @@
-#include "shell/command_line.hpp"
+#include "console/terminal/command_line.hpp"
 
 #include "version.hpp"
 

@@ -1,11 +1,11 @@
-#include "shell/start_limits.hpp"
+#include "console/terminal/start_limits.hpp"
 
 #include <pthread.h>
 #include <sys/resource.h>
 
 #include <cstdio>
 
-#include "console/address_space.hpp"
+#include "console/native/address_space.hpp"
 
 namespace zelvoria {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/audio/square_wave_renderer.hpp"
+#include "console/sound/square_wave_renderer.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "console/watched_signals.hpp"
+#include "console/native/watched_signals.hpp"
 
 #include <pthread.h>
 

@@ -18,7 +18,7 @@
 #include <limits>
 #include <vector>
 
-#include "console/audio/tone_ring.hpp"
+#include "console/sound/tone_ring.hpp"
 #include "console/tone_timeline.hpp"
 
 namespace zelvoria {

@@ -1,4 +1,4 @@
-#include "console/audio/stream_clock.hpp"
+#include "console/sound/stream_clock.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +33,8 @@ std::int64_t StreamClock::TimelineFrame(std::int64_t streamFrame, std::int64_t s
     const double target = TargetFrame(speakerNs);
     if (!anchored_) {
         anchored_ = true;
+        lag_ = 0;
+        rebasePending_ = false;
         settled_ = false;
         settleErrorSum_ = 0.0;
         settleSamples_ = 0;
@@ -43,7 +45,13 @@ std::int64_t StreamClock::TimelineFrame(std::int64_t streamFrame, std::int64_t s
     const std::int64_t elapsed = streamFrame - firstStreamFrame_;
     if (elapsed < primingFrames_) return streamFrame + offset_;  // callbacks run ahead: no measure
 
-    const double error = static_cast<double>(streamFrame + offset_) - target;
+    if (rebasePending_) {
+        // What the reports say now, less what they said before, is the held-back frames' lag.
+        rebasePending_ = false;
+        const double before = settled_ ? averagedError_ : (settleSamples_ > 0 ? settleErrorSum_ / settleSamples_ : 0.0);
+        lag_ = std::llround(before - (static_cast<double>(streamFrame + offset_) - target));
+    }
+    const double error = static_cast<double>(streamFrame + offset_ + lag_) - target;
     if (!settled_) {
         settleErrorSum_ += error;
         ++settleSamples_;
@@ -64,6 +72,7 @@ std::int64_t StreamClock::TimelineFrame(std::int64_t streamFrame, std::int64_t s
         anchored_ = false;
         stalledCalls_ = 0;
         averagedError_ = 0.0;
+        lag_ = 0;
         ++counters_.reanchors;
         return TimelineFrame(streamFrame, speakerNs);
     }
