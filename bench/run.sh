@@ -8,12 +8,14 @@
 # each server there is a script for.
 #   bench/run.sh [figures options, e.g. --quick]
 #   bench/run.sh sweeps [runs]    only the hearing sweep's holds and lag (about a minute a server)
+#   bench/run.sh web              only the web page's figures (in Debian's Chromium, about two
+#                                 minutes; its own web build in build-bench-web/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 part=all
-if [[ "${1:-}" == sweeps ]]; then
-    part=sweeps
+if [[ "${1:-}" == sweeps || "${1:-}" == web ]]; then
+    part="$1"
     shift
 fi
 
@@ -46,6 +48,28 @@ pipewire_busy_dropouts() {
     ZELVORIA_TEST_PIPEWIRE_QUANTUM=256 "$script" "$build/bench/zelvoria_pipewire_busy_dropouts" </dev/null |
         tee "$build/busy-dropouts-pipewire.md"
 }
+# The web page (bench/web/): its size, start to the notice painted, present to paint, the cost of
+# waiting at the menu, the waits' lateness, and its tones at a private PulseAudio's sink against
+# the heard instants the program is told. Needs Debian's emscripten and chromium (install-deps.sh).
+web_figures() {
+    local web="${ZELVORIA_BENCH_WEB_BUILD:-build-bench-web}" page
+    page="$(JOBS="${JOBS:-$(nproc)}" ./scripts/build-web.sh "$web" | tail -n1)"
+    cmake --build "$build" -j"${JOBS:-$(nproc)}" --target zelvoria_timed_monitor_recorder >/dev/null
+    echo "== The web page in Debian's Chromium (about two minutes)"
+    {
+        echo "page size: $(stat -c %s "$page") bytes, $(gzip -9c "$page" | wc -c) gzipped"
+        ZELVORIA_PAGE="$page" qa/audio/with_private_pulse.sh node bench/web/page_figures.mjs </dev/null
+        ZELVORIA_PAGE="$page" node bench/web/wait_lateness.mjs </dev/null
+        ZELVORIA_PAGE="$page" ZELVORIA_RECORDER="$build/bench/zelvoria_timed_monitor_recorder" \
+            qa/audio/with_private_pulse.sh node bench/web/tone_onsets.mjs </dev/null
+    } | tee "$build/web.md"
+}
+if [[ "$part" == web ]]; then
+    machine
+    web_figures
+    exit 0
+fi
+
 if [[ "$part" == sweeps ]]; then
     cmake --build "$build" -j"$(nproc)" --target zelvoria_sweep_figures
     machine
@@ -80,3 +104,4 @@ for server in pulse pipewire; do
 done
 sweep_figures
 pipewire_busy_dropouts
+if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then web_figures; fi

@@ -68,6 +68,7 @@ TEST(ReadBrowserKey, KeysAsTheTerminalEditionReadsThem) {
         {"a", "KeyA", kCtrl, OrdinaryKey(1)},
         {"z", "KeyZ", kCtrl, OrdinaryKey(26)},
         {"@", "Digit2", {.alt = true, .ctrl = true}, "@"},  // AltGr types its character
+        {"€", "KeyE", {.alt = true, .ctrl = true}, "?"},    // not in code page 437
     };
     for (const KeyCase& c : cases) {
         const std::optional<BrowserKey> key = Read(c.key, c.code, c.modifiers);
@@ -95,7 +96,6 @@ TEST(ReadBrowserKey, EventsThatAreNoKeyOfThePcGiveNothing) {
     const KeyCase cases[] = {
         {"Shift", "ShiftLeft", kShift, {}},   {"Control", "ControlLeft", kCtrl, {}},
         {"Dead", "BracketLeft", kNone, {}},   {"CapsLock", "CapsLock", kNone, {}},
-        {"€", "KeyE", kNone, {}},             // not in code page 437
         {"Pause", "Pause", kNone, {}},        {"F13", "F13", kNone, {}},
         {"", "", kNone, {}},
     };

@@ -240,6 +240,23 @@ TEST(WebToneSink, AQuietSecondPutsTheContextToSleepAndTheNextStretchWakesIt) {
                 ContextFrameHeardAt(heardStart, 3.040, 7.0, 0.020), 1.0);
 }
 
+TEST(WebToneSink, AContextStartedWithNothingToPlaySleepsAfterAQuietSecond) {
+    SinkOnContext on;
+    ScriptedContext& context = on.context;
+    WebToneSink& sink = on.sink;
+    EXPECT_EQ(sink.Run(At(0.2)), PitInstant::Never()) << "no context yet";
+    context.Stand(0.5, 0.0, 0.020);  // the first key started one; no tone has come
+    EXPECT_EQ(sink.Run(At(0.5)), At(1.0));
+    EXPECT_EQ(context.sleeps, 0);
+    EXPECT_EQ(sink.Run(At(1.0)), PitInstant::Never());
+    EXPECT_EQ(context.sleeps, 1);
+
+    const ScheduledTone first = ToneAt(At(3.0), PitDuration::Ticks(1));
+    context.SetNow(3.0);
+    sink.ToneScheduled(first);
+    EXPECT_EQ(context.wakes, 1) << "the first tone wakes it";
+}
+
 TEST(WebToneSink, AStretchUndecidedPastTheBoundIsNotHeard) {
     SinkOnContext on;
     ScriptedContext& context = on.context;

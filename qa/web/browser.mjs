@@ -14,6 +14,9 @@ function chromiumPath() {
 
 const profiles = new WeakMap();
 
+// The window of a page whose pictures are taken: its canvas at the PC's own 720x400.
+export const kPictureViewport = { width: 720, height: 440 };
+
 export async function launchBrowser({ width = 1000, height = 600 } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'zelvoria-chromium-'));
   const args = [

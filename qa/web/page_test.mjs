@@ -1,21 +1,12 @@
-// The web page end to end in Debian's Chromium, opened from file:// as a user opens it: each
-// screen read through the page's text mirror and compared with the shared screen descriptions
-// (texts, colours, blink), the keys that lead through the flows, the end on "0" and on Ctrl+C,
-// the run held while the page is hidden, and the canvas: the PC colours exactly, box-drawing lines
-// that join without seams.
+// The web page itself in Debian's Chromium, opened from file:// as a user opens it: the canvas (the
+// PC colours exactly, box-drawing lines that join without seams at any pixel ratio) and the run
+// held while the page is hidden. The flows, the keys and the interruptions have files of their
+// own (flows_test.mjs, keys_test.mjs, interruption_test.mjs); page_session.mjs says what they share.
 //   ZELVORIA_PAGE=<zelvoria.html> ZELVORIA_SCREENS_TOOL=<expected_screens_json.js> node --test page_test.mjs
-// With ZELVORIA_WEB_SCREENSHOTS=<dir>, each screen reached is also saved there as web-<name>.png,
-// the canvas alone at the PC's 720x400 (the README's pictures: docs/screenshots/web/).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { pathToFileURL } from 'node:url';
 import { closeBrowser, launchBrowser } from './browser.mjs';
-import { readMirror, waitForScreen } from './text_mirror.mjs';
-
-const pageUrl = pathToFileURL(process.env.ZELVORIA_PAGE).href;
-const screens = JSON.parse(execFileSync(process.execPath, [process.env.ZELVORIA_SCREENS_TOOL], { encoding: 'utf8' }));
-const kEndedLine = 'El programa ha terminado. Vuelva a cargar la página para empezar de nuevo.';
+import { fromTheMenu, reach, readMirror, screens } from './page_session.mjs';
 
 // The PC's 16 text colours, 0xRRGGBB.
 const kPcColours = [
@@ -26,75 +17,6 @@ const kPcColours = [
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { if (browser) await closeBrowser(browser); });
-
-const screenshotDir = process.env.ZELVORIA_WEB_SCREENSHOTS;
-
-// Waits for the screen, and keeps a picture of it when asked to.
-async function reach(page, name, description) {
-  await waitForScreen(page, screens[name], description);
-  if (screenshotDir) await (await page.$('#zelvoria-screen')).screenshot({ path: `${screenshotDir}/web-${name}.png` });
-}
-
-async function openPage(ratio = 1) {
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  if (screenshotDir) await page.setViewport({ width: 720, height: 440 });
-  else if (ratio !== 1) await page.setViewport({ width: 1000, height: 600, deviceScaleFactor: ratio });
-  await page.goto(pageUrl);
-  await reach(page, 'notice', 'the notice');
-  return { page, errors };
-}
-
-async function toMenu(page) {
-  await page.keyboard.press('Enter');
-  await reach(page, 'menu', 'the menu');
-}
-
-// A fresh page (on a screen of `ratio` device pixels a pixel) taken to the menu, `steps` on it,
-// and no script error on the way.
-async function fromTheMenu(steps, ratio = 1) {
-  const { page, errors } = await openPage(ratio);
-  await toMenu(page);
-  await steps(page);
-  assert.deepEqual(errors, []);
-  await page.close();
-}
-
-async function expectEnded(page) {
-  await page.waitForSelector('body[data-ended]', { timeout: 5000 });
-  assert.equal(await page.$eval('#zelvoria-status', (e) => e.textContent), kEndedLine);
-  const rows = await readMirror(page);
-  assert.equal(rows.length, 25);
-  for (const row of rows) assert.equal(row.text.trim(), '', 'the screen is cleared at the end');
-}
-
-test('the notice, the menu, the eye chart and back, then "0" ends the run', () => fromTheMenu(async (page) => {
-  await page.keyboard.type('3');
-  await reach(page, 'visionInstructions', 'the vision instructions');
-  await page.keyboard.press('Space');
-  await reach(page, 'visionChart', 'the eye chart');
-  await page.keyboard.press('Enter');
-  await waitForScreen(page, screens.menu, 'the menu after the chart');
-  await page.keyboard.type('0');
-  await expectEnded(page);
-}));
-
-test('the results refuse before any test, and the menu comes back', () => fromTheMenu(async (page) => {
-  await page.keyboard.type('4');
-  await reach(page, 'refusal', 'the refusal');
-  await page.keyboard.press('Enter');
-  await waitForScreen(page, screens.menu, 'the menu after the refusal');
-}));
-
-test('Ctrl+C ends the run where it stands', () => fromTheMenu(async (page) => {
-  await page.keyboard.type('2');
-  await reach(page, 'hearingInstructions', 'the hearing instructions');
-  await page.keyboard.down('Control');
-  await page.keyboard.press('KeyC');
-  await page.keyboard.up('Control');
-  await expectEnded(page);
-}));
 
 // Each cell of the canvas as the colours of its pixels.
 async function cellPixels(page, row, column) {
@@ -113,7 +35,7 @@ async function cellPixels(page, row, column) {
 // and notches would show. Each page opens at its ratio: a ratio emulated on an open page changes
 // without the events a real screen change fires.
 for (const ratio of [1, 1.5, 2]) {
-  test(`the canvas draws box lines in the PC colours, joined across cells without seams (pixel ratio ${ratio})`, () => fromTheMenu(async (page) => {
+  test(`the canvas draws box lines in the PC colours, joined across cells without seams (pixel ratio ${ratio})`, () => fromTheMenu(browser, async (page) => {
     await page.setViewport({ width: 1000, height: 600, deviceScaleFactor: ratio });
     // The canvas follows the new ratio: drawn at the device's own pixels.
     await page.waitForFunction((r) => {
@@ -150,7 +72,7 @@ for (const ratio of [1, 1.5, 2]) {
       }
     }
     assert.ok(checked > 40, `only ${checked} box cells found`);
-  }, ratio));
+  }, { deviceScaleFactor: ratio }));
 }
 
 
@@ -160,11 +82,11 @@ async function barLength(page) {
   return Array.from(rows[11].text).filter((glyph) => glyph === '▐').length;
 }
 
-test('the run holds while the page is hidden and goes on when it is shown again', () => fromTheMenu(async (page) => {
+test('the run holds while the page is hidden and goes on when it is shown again', () => fromTheMenu(browser, async (page) => {
   await page.keyboard.type('2');
-  await reach(page, 'hearingInstructions', 'the hearing instructions');
+  await reach(page, 'hearingInstructions');
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => document.querySelector('#zelvoria-text').textContent.includes('comenzar el test'));
+  await reach(page, 'hearingStart');
   await page.keyboard.press('Enter');  // the sweep: a step every two ticks, with no key
   await page.waitForFunction(() => document.querySelector('#zelvoria-text').children[11].textContent.includes('▐'));
   const other = await browser.newPage();

@@ -9,52 +9,36 @@
 //   ZELVORIA_PAGE=<zelvoria.html> with_private_pulse.sh node --test reflex_test.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { pathToFileURL } from 'node:url';
 import { closeBrowser, launchBrowser } from './browser.mjs';
 import { readMirror } from './text_mirror.mjs';
+import { answeredReflexRun, openAtTheMenu } from './answered_reflex_run.mjs';
+import { reach, screen } from './page_session.mjs';
 
 const kAnswerMs = 300;
 const kTrials = 20;
 const kFiveTicks = 5 * 65536 / 1193180;
 
-async function waitForText(page, text, timeout = 10000) {
-  await page.waitForFunction((t) => document.querySelector('#zelvoria-text').textContent.includes(t), { timeout }, text);
-}
-
-// The average shown after `label` on the summary screen.
+// The 7-character "##.####" field shown after `label` on the summary screen.
 function averageAfter(rows, label) {
   const row = rows.find((r) => r.text.includes(label));
   assert.ok(row, `no "${label}" on the summary`);
-  return parseFloat(row.text.slice(row.text.indexOf(label) + label.length));
+  const from = row.text.indexOf(label) + label.length;
+  return row.text.slice(from, from + 7);
 }
 
 test('a reflex run answered 300 ms after each stimulus reads the same for blocks and tones', { timeout: 180000 }, async () => {
   const browser = await launchBrowser();
   try {
-    const page = await browser.newPage();
-    await page.goto(pathToFileURL(process.env.ZELVORIA_PAGE).href);
-    await waitForText(page, 'IMPORTANTE');
-    await page.keyboard.press('Enter');  // starts the audio context
-    await waitForText(page, 'OPCIONES');
-    const answerer = readFileSync(new URL('./reflex_answerer.js', import.meta.url), 'utf8');
-    await page.evaluate(`(${answerer})(${kAnswerMs}, ${kTrials})`);
-    await page.keyboard.type('1');
-    await waitForText(page, 'Pulse para continuar');
-    await page.keyboard.press('Enter');
-    await waitForText(page, 'comenzar el test');
-    await page.keyboard.press('Enter');
-    // Twenty trials of one to two seconds' wait, an answer and half a second's reading each.
-    await waitForText(page, 'estímulos visuales', 90000).catch(async (error) => {
-      const answered = await page.evaluate(() => window.zelvoriaAnswerer);
-      throw new Error(`no summary after ${JSON.stringify(answered)}: ${error.message}`);
-    });
-    const counts = await page.evaluate(() => window.zelvoriaAnswerer);
+    const page = await openAtTheMenu(browser);
+    const counts = await answeredReflexRun(page, kAnswerMs, kTrials);
     assert.equal(counts.answered, kTrials);
     assert.ok(counts.visual > 0 && counts.auditory > 0, `visual ${counts.visual}, auditory ${counts.auditory}`);
     const rows = await readMirror(page);
-    const visual = averageAfter(rows, 'estímulos visuales : ');
-    const auditory = averageAfter(rows, 'estímulos auditivos: ');
+    const visualField = averageAfter(rows, 'estímulos visuales : ');
+    const auditoryField = averageAfter(rows, 'estímulos auditivos: ');
+    // The whole summary as described, with the averages it shows.
+    await reach(page, screen('reflexSummary', auditoryField, visualField), 'reflexSummary', 0);
+    const visual = parseFloat(visualField), auditory = parseFloat(auditoryField);
     console.log(`visual ${visual} s over ${counts.visual}, auditory ${auditory} s over ${counts.auditory}`);
     // One trial of either kind a tick off moves its average by a tick over the trials: allowed
     // once, for a loaded machine's late frame.

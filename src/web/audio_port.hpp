@@ -35,6 +35,9 @@ public:
     // (its state change wakes the program's sound waits).
     virtual void Sleep() = 0;
     virtual void Wake() = 0;
+    // A stretch decided: its first tone is heard at this performance.now() reading, as the
+    // program is told (for the page's figures; nothing depends on it).
+    virtual void NoteHeardAt(double /*pageMs*/) {}
 };
 
 }  // namespace zelvoria

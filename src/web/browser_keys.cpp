@@ -98,9 +98,8 @@ std::optional<BrowserKey> ReadBrowserKey(const BrowserKeyEvent& event) {
     }
     // AltGr (Ctrl and Alt together on some systems) types a character like any other.
     if (*character < 0x20 || *character == 0x7F) return std::nullopt;
-    const std::optional<std::uint8_t> code = UnicodeToCp437(*character);
-    if (!code) return std::nullopt;
-    return Key(OrdinaryKey(*code));
+    // A character the code page lacks is a '?', as the terminal edition reads it.
+    return Key(OrdinaryKey(UnicodeToCp437(*character).value_or('?')));
 }
 
 }  // namespace zelvoria

@@ -23,8 +23,8 @@ struct BrowserKey {
     bool isBreak = false;
 };
 
-// Nothing for an event that is no key of the PC's (a modifier alone, a dead key, a character
-// code page 437 lacks).
+// Nothing for an event that is no key of the PC's (a modifier alone, a dead key); a character
+// code page 437 lacks reads as '?'.
 std::optional<BrowserKey> ReadBrowserKey(const BrowserKeyEvent& event);
 
 }  // namespace zelvoria

@@ -27,6 +27,7 @@ public:
     void Play(const float* samples, int frames, std::int64_t firstFrame) override {
         page::PlayAudio(samples, frames, static_cast<double>(firstFrame));
     }
+    void NoteHeardAt(double pageMs) override { page::NoteHeardAt(pageMs); }
 
 private:
     bool silenceShown_ = false;

@@ -36,8 +36,8 @@ EM_JS(int, zelvoria_take_key_event, (char* buffer, int size), {
     return Math.min(lengthBytesUTF8(text), size - 1);
 });
 
-EM_ASYNC_JS(void, zelvoria_sleep, (double untilMs, int onSound), {
-    await zelvoriaPage.sleep(untilMs, onSound !== 0);
+EM_ASYNC_JS(void, zelvoria_sleep, (double untilMs, int onSound, int forKey), {
+    await zelvoriaPage.sleep(untilMs, onSound !== 0, forKey !== 0);
 });
 
 EM_JS(int, zelvoria_read_audio_times, (double* out), {
@@ -63,6 +63,9 @@ EM_JS(void, zelvoria_play_audio, (const float* samples, int frames, double first
     zelvoriaPage.playAudio(HEAPF32.subarray(samples >> 2, (samples >> 2) + frames), firstFrame);
 });
 
+EM_JS(void, zelvoria_note_heard_at, (double pageMs), {
+    zelvoriaPage.noteHeardAt(pageMs);
+});
 EM_JS(void, zelvoria_show_status, (const char* text), {
     zelvoriaPage.showStatus(UTF8ToString(text));
 });
@@ -88,7 +91,7 @@ std::optional<std::string> TakeKeyEvent() {
     return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
-void Sleep(double untilMs, bool onSound) { zelvoria_sleep(untilMs, onSound ? 1 : 0); }
+void Sleep(double untilMs, bool onSound, bool forKey) { zelvoria_sleep(untilMs, onSound ? 1 : 0, forKey ? 1 : 0); }
 
 AudioState ReadAudioState() { return static_cast<AudioState>(zelvoria_audio_state()); }
 
@@ -103,6 +106,7 @@ void WakeAudio() { zelvoria_wake_audio(); }
 
 void PlayAudio(const float* samples, int frames, double firstFrame) { zelvoria_play_audio(samples, frames, firstFrame); }
 
+void NoteHeardAt(double pageMs) { zelvoria_note_heard_at(pageMs); }
 void ShowStatus(const std::string& text) { zelvoria_show_status(text.c_str()); }
 void ShowEnd(const std::string& text) { zelvoria_show_end(text.c_str()); }
 

@@ -32,7 +32,8 @@ std::optional<std::string> TakeKeyEvent();
 
 // Yields to the browser until performance.now() reaches `untilMs` (infinity for no limit), a key
 // event arrives, or, when `onSound`, the audio context changes state.
-void Sleep(double untilMs, bool onSound);
+// `forKey` says the program waits for a key and nothing else (the page tells its tests).
+void Sleep(double untilMs, bool onSound, bool forKey);
 
 zelvoria::AudioState ReadAudioState();
 // The context's times, or nothing while it is not running.
@@ -43,6 +44,8 @@ void WakeAudio();
 // them, where that has passed).
 void PlayAudio(const float* samples, int frames, double firstFrame);
 
+// A stretch's first tone is heard at this performance.now() reading (kept in the page's figures).
+void NoteHeardAt(double pageMs);
 // The line under the screen ("" for none).
 void ShowStatus(const std::string& text);
 // The run is over: the screen cleared, `text` under it, the keys no longer taken.

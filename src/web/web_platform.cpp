@@ -85,7 +85,10 @@ void WebPlatform::Wait(PitInstant deadline, WaitFor until, KeyboardBuffer& keys)
         const PitInstant wake = std::min(deadline, workDue);
         const double untilMs = wake == PitInstant::Never() ? std::numeric_limits<double>::infinity() : clock_.MsAt(wake);
         const bool onSound = until == WaitFor::SoundOrDeadline;
-        page::Sleep(untilMs, onSound);
+        // Waiting for a key with nothing else to end the wait: what the page tells its tests and
+        // figures as the program's "waiting for the user".
+        const bool forKey = until == WaitFor::KeyOrDeadline && deadline == PitInstant::Never();
+        page::Sleep(untilMs, onSound, forKey);
         // A change of the audio context may be the sound's decision: the console asks again.
         if (onSound) return;
     }

@@ -76,6 +76,7 @@ void WebToneSink::TryDecide() {
     moved.end = moved.end + decided_->wake;
     lastEnd_ = moved.end;
     Hand(moved);
+    port_.NoteHeardAt(clock_.MsAt(moved.start + hold_));
     // What is heard up to a hold from now goes out at once.
     RenderThrough(NowInstant() + hold_);
 }
@@ -119,7 +120,11 @@ PitInstant WebToneSink::Run(PitInstant now) {
         RenderThrough(now + hold_);
         return now + kRenderPeriod;
     }
-    if (!holdChosen_ || putToSleep_ || port_.State() != AudioState::Running) return PitInstant::Never();
+    if (putToSleep_) return PitInstant::Never();
+    // A context that runs with nothing to play sleeps after a quiet second too, the one the first
+    // key started before any tone included (asked through its times, which, unlike its state, do
+    // not make the page say it is silent while no key has started one yet).
+    if (holdChosen_ ? port_.State() != AudioState::Running : !port_.Times()) return PitInstant::Never();
     const PitInstant sleepAt = lastHeardEnd_ + kQuietBeforePause;
     if (now < sleepAt) return sleepAt;
     port_.Sleep();

@@ -31,6 +31,7 @@ var zelvoriaPage = (function () {
   let blinkTimer = 0;
   let paintPromise = null;
   let ended = false;
+  let presents = 0;  // screens presented, for the tests and tools that follow the run
 
   // ---- Box-drawing, block and shade glyphs, drawn as geometry so that they join at any size.
   // Each line glyph gives the weight of its arm up, right, down and left: 0 none, 1 single, 2 double.
@@ -208,6 +209,7 @@ var zelvoriaPage = (function () {
 
   function present(newCells) {
     const previous = cells;
+    presents += 1;
     cells = Uint8Array.from(newCells);
     anyBlink = false;
     for (let i = 0; i < kColumns * kRows; ++i) {
@@ -226,7 +228,7 @@ var zelvoriaPage = (function () {
 
   // ---- Keys: queued as "key\tcode\tmodifiers" for the program to read in its own time.
   const keyEvents = [];
-  let sleeping = null;  // the wait under way: { finish, onSound }
+  let sleeping = null;  // the wait under way: { onSound, forKey, finish }
 
   function onKeyDown(event) {
     if (ended || event.isComposing || event.metaKey) return;
@@ -255,11 +257,13 @@ var zelvoriaPage = (function () {
     document.addEventListener('visibilitychange', shown);
   }
 
-  function sleep(untilMs, onSound) {
+  // `forKey`: the program waits for a key and nothing else (its sound may still wake it to work).
+  function sleep(untilMs, onSound, forKey) {
     return new Promise((resolve) => {
       let timer = 0;
       const state = {
         onSound,
+        forKey: forKey === true,
         finish: () => {
           if (sleeping !== state) return;
           sleeping = null;
@@ -287,7 +291,14 @@ var zelvoriaPage = (function () {
   let audio = null;
   // What the sound did, for the tests and the figures: chunks handed over, those already late, and
   // the least time any chunk had left before the context reached it.
-  const figures = { chunks: 0, lateChunks: 0, frames: 0, leastLeadSeconds: Infinity };
+  // heardAtMs: when the program was told the latest stretches' first tones are heard.
+  const kHeardAtKept = 64;
+  const figures = { chunks: 0, lateChunks: 0, frames: 0, leastLeadSeconds: Infinity, heardAtMs: [] };
+
+  function noteHeardAt(pageMs) {
+    if (figures.heardAtMs.length === kHeardAtKept) figures.heardAtMs.shift();
+    figures.heardAtMs.push(pageMs);
+  }
 
   // Put to sleep between tones, and until a start or a wake-up has brought fresh timestamps.
   let audioAsleep = false;
@@ -301,9 +312,11 @@ var zelvoriaPage = (function () {
     audioWaking = true;
     const from = audio.currentTime;
     const askedAt = performance.now();
+    // Whatever the program waits for, it looks again: a context running with nothing to play
+    // is put to sleep after a quiet second, the one the first key starts included.
     const woken = () => {
       audioWaking = false;
-      if (sleeping !== null && sleeping.onSound) sleeping.finish();
+      if (sleeping !== null) sleeping.finish();
     };
     const whenFresh = () => {
       const stamp = audio.getOutputTimestamp ? audio.getOutputTimestamp() : null;
@@ -406,8 +419,11 @@ var zelvoriaPage = (function () {
 
   return {
     setUp, present, takeKeyEvent, sleep, audioState, audioTimes, playAudio, sleepAudio, wakeAudio,
-    showStatus, showEnd, figures,
+    showStatus, showEnd, figures, noteHeardAt,
     painted: () => paintPromise === null ? Promise.resolve() : paintPromise,
+    presentCount: () => presents,
+    // The program asleep until a key, with none left to read: it has used up every key it had.
+    awaitingKey: () => sleeping !== null && sleeping.forKey && keyEvents.length === 0,
     paintPending: () => paintPromise !== null,
     audioContext: () => audio,
   };
