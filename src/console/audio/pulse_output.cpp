@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "console/audio/monotonic_sleep.hpp"
@@ -46,6 +47,17 @@ constexpr std::size_t kSettleReports = 4;
 // Reports count for this long (the device's clock may drift from the monotonic one by up to
 // 100 ppm: 0.3 ms in 3 s, and the stream clock follows what is left).
 constexpr std::int64_t kAnchorWindowNs = 3'000'000'000;
+// A sink that rendered far ahead while it was idle (PulseAudio's null sink renders up to 2 s at
+// a time) and lets a new stream's small latency cut its rewinds short reads no frame of the stream
+// until that block has played out: its reports say so (not playing, the sink's latency counting
+// down), each giving the same moment for the stream's first frame. Such reports place the stretch
+// once the earliest moment of those received kWaitingSpanNs or more after the first agrees with
+// the earliest of all to within kWaitingAgreementNs (a report is only ever late; a stream about to
+// be read at once gives a moment that moves on with every report), and while the wait lasts the
+// server is asked for a report every kWaitingReportUs, its answers the signs of life.
+constexpr std::int64_t kWaitingAgreementNs = 2'000'000;
+constexpr std::int64_t kWaitingSpanNs = 20'000'000;
+constexpr pa_usec_t kWaitingReportUs = 100'000;
 // Reports older than this (libpulse asks every 1.5 s once settled) no longer place a stretch.
 constexpr std::int64_t kTimingMaxAgeNs = 2'500'000'000;
 // No buffer rendered for this long while the stream runs: the server stopped answering.
@@ -67,10 +79,12 @@ ZELVORIA_PULSE_FUNCTIONS(ZELVORIA_PULSE_LOADED)
 std::string PulseError(pa_context* context) { return pa_strerror(pa_context_errno(context)); }
 
 // What one timing report says: stream frame 0 reached (or would have reached) the speaker at
-// monotonic `frameZeroNs`; the report was received at `receivedNs`.
+// monotonic `frameZeroNs`; the report was received at `receivedNs`. `waiting`: the sink had not yet
+// begun to read the stream.
 struct Anchor {
     std::int64_t frameZeroNs = 0;
     std::int64_t receivedNs = 0;
+    bool waiting = false;
 };
 constexpr std::size_t kAnchors = 8;
 
@@ -91,6 +105,7 @@ struct PulseState {
     std::uint32_t rate = kUsualRate;
     std::optional<TonePlayer> player;
     pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
     pa_stream* stream = nullptr;
 
     // loop
@@ -107,6 +122,7 @@ struct PulseState {
     bool started = false;
     bool rendering = false;  // buffers go through the player since the last start
     bool updatePending = false;
+    pa_time_event* waitingTimer = nullptr;  // asks for reports while the sink has not reached the stream
     bool realTimeTried = false;
     std::int64_t writtenFrames = 0;
     std::int64_t lastUpdateNs = 0;
@@ -120,6 +136,7 @@ struct PulseState {
     std::atomic<bool> corked{false};
     std::atomic<bool> lost{false};
     std::atomic<std::int64_t> runningSinceNs{0};
+    std::atomic<std::int64_t> waitingReportNs{0};  // the last report of a stream its sink has yet to read
     std::atomic<std::int64_t> callbacks{0};
     std::atomic<std::int64_t> underflows{0};
     std::atomic<std::int64_t> pauses{0};
@@ -182,11 +199,16 @@ void OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata) 
 
 void OnTimingUpdated(pa_stream*, int, void* userdata) { StateOf(userdata).updatePending = false; }
 
+void AnticipateIfWaiting(PulseState& state, std::int64_t now);
+
 void OnLatencyUpdate(pa_stream* stream, void* userdata) {
     PulseState& state = StateOf(userdata);
     const std::int64_t now = RunClock::MonotonicNanoseconds();
     const pa_timing_info* timing = pa_stream_get_timing_info(stream);
-    if (timing == nullptr || timing->playing == 0 || timing->read_index_corrupt != 0) return;
+    if (timing == nullptr || timing->read_index_corrupt != 0) return;
+    // A stream not playing counts only once uncorked and written to: its sink has yet to read it.
+    const bool waiting = timing->playing == 0;
+    if (waiting && (state.corked.load(std::memory_order_relaxed) || state.writtenFrames == 0)) return;
     // The frame at the report's read index reached the speaker the sink's latency after the
     // report; its time stamp is on the wall clock, so its age is measured there.
     timespec wall{};
@@ -196,10 +218,15 @@ void OnLatencyUpdate(pa_stream* stream, void* userdata) {
     const std::int64_t readFrames = timing->read_index / static_cast<std::int64_t>(kFrameBytes);
     const Anchor anchor{now - ageNs + static_cast<std::int64_t>(timing->sink_usec) * 1000 -
                             FramesToNs(readFrames, state.rate),
-                        now};
+                        now, waiting};
+    // The reports of a stream waiting for its sink and those of a playing one are never mixed.
+    if (state.anchorCount > 0 && state.anchors[(state.anchorCount - 1) % kAnchors].waiting != waiting) {
+        state.anchorCount = 0;
+    }
     state.anchors[state.anchorCount % kAnchors] = anchor;
     ++state.anchorCount;
     state.lastUpdateNs = now;
+    if (waiting) AnticipateIfWaiting(state, now);
 }
 
 // The earliest anchor of the recent reports (0 reports: none).
@@ -212,6 +239,24 @@ std::optional<std::int64_t> FrameZeroNs(const PulseState& state, std::int64_t no
         if (!earliest || anchor.frameZeroNs < *earliest) earliest = anchor.frameZeroNs;
     }
     return earliest;
+}
+
+// Whether the reports place a stretch: enough of them since the stream last started, and, for a
+// stream its sink has not reached yet, all giving one fixed moment for its first frame.
+bool Settled(const PulseState& state, std::int64_t now) {
+    const std::size_t count = std::min(state.anchorCount, kAnchors);
+    if (count < kSettleReports || !FrameZeroNs(state, now)) return false;
+    if (!state.anchors[(state.anchorCount - 1) % kAnchors].waiting) return true;
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+    std::int64_t firstReceived = kMost;
+    for (std::size_t i = 0; i < count; ++i) firstReceived = std::min(firstReceived, state.anchors[i].receivedNs);
+    std::int64_t earliest = kMost, earliestLater = kMost;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Anchor& anchor = state.anchors[i];
+        earliest = std::min(earliest, anchor.frameZeroNs);
+        if (anchor.receivedNs - firstReceived >= kWaitingSpanNs) earliestLater = std::min(earliestLater, anchor.frameZeroNs);
+    }
+    return earliestLater != kMost && earliestLater - earliest <= kWaitingAgreementNs;
 }
 
 void OnStarted(pa_stream*, void* userdata) { StateOf(userdata).started = true; }
@@ -228,6 +273,29 @@ void RequestUpdate(PulseState& state) {
         state.updatePending = true;
         pa_operation_unref(op);
     }
+}
+
+void OnWaitingTimer(pa_mainloop_api* api, pa_time_event* event, const timeval*, void* userdata) {
+    PulseState& state = StateOf(userdata);
+    api->time_free(event);
+    state.waitingTimer = nullptr;
+    if (!state.corked.load(std::memory_order_relaxed) && !state.updatePending) RequestUpdate(state);
+}
+
+// A report of a stream its sink has not reached yet: once the reports agree, the stretches handed
+// over are decided on them (the buffer written next is heard when they say), and another report is
+// asked for shortly, so that the wait is seen to go on.
+void AnticipateIfWaiting(PulseState& state, std::int64_t now) {
+    state.waitingReportNs.store(now, std::memory_order_release);
+    if (state.waitingTimer == nullptr) {
+        state.waitingTimer = pa_context_rttime_new(state.context, pa_rtclock_now() + kWaitingReportUs, &OnWaitingTimer,
+                                                   &state);
+    }
+    if (!Settled(state, now)) return;
+    state.frameZeroNs = *FrameZeroNs(state, now);
+    state.rendering = true;
+    state.player->Anticipate(state.writtenFrames, state.frameZeroNs + FramesToNs(state.writtenFrames, state.rate),
+                             static_cast<std::int64_t>(kTargetLengthUs) * 1000, now);
 }
 
 void Cork(PulseState& state, bool cork) {
@@ -267,8 +335,7 @@ void OnWrite(pa_stream* stream, std::size_t requested, void* userdata) {
     // of the server's reports (exact while the stream plays on, which is when reports count).
     const pa_timing_info* timing = pa_stream_get_timing_info(stream);
     const std::optional<std::int64_t> frameZeroNs = FrameZeroNs(state, now);
-    const bool settled = frameZeroNs.has_value() && timing != nullptr && timing->write_index_corrupt == 0 &&
-                         std::min(state.anchorCount, kAnchors) >= kSettleReports;
+    const bool settled = timing != nullptr && timing->write_index_corrupt == 0 && Settled(state, now);
     const bool recent = now - state.lastUpdateNs < kTimingMaxAgeNs;
     if ((!settled || !recent) && !state.updatePending) RequestUpdate(state);
     // Without a recent report (just after an underflow) the last anchor stands in, with the
@@ -399,6 +466,7 @@ bool PulseOutput::Open(std::string& whyNot) {
         whyNot = "no se pudo iniciar";
         return false;
     }
+    state.context = context_;
     pa_context_set_state_callback(context_, &OnContextState, &state);
     // No server is started on demand: without one the next client of the chain is tried at once.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
@@ -510,8 +578,10 @@ void PulseOutput::Finish(std::int64_t deadlineNs) {
             break;
         }
         if (givenUp_ || state.player->PlayedOut(runClock_.InstantAt(now)) || now >= deadlineNs) break;
-        const std::int64_t lastSign = std::max(runClock_.MonotonicAt(state.player->LastRenderAt()),
-                                               state.runningSinceNs.load(std::memory_order_acquire));
+        // A server that says its sink has yet to reach the stream answers, though it asks for nothing.
+        const std::int64_t lastSign = std::max({runClock_.MonotonicAt(state.player->LastRenderAt()),
+                                                state.runningSinceNs.load(std::memory_order_acquire),
+                                                state.waitingReportNs.load(std::memory_order_acquire)});
         if (!state.corked.load(std::memory_order_acquire) && now - lastSign > kStallNs) {
             Fail("el servidor de sonido dejó de responder");
             break;
@@ -534,6 +604,8 @@ void PulseOutput::Close() {
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(state.loop);
     if (wakeEvent_ != nullptr) api->io_free(wakeEvent_);
     wakeEvent_ = nullptr;
+    if (state.waitingTimer != nullptr) api->time_free(state.waitingTimer);
+    state.waitingTimer = nullptr;
     if (wakeFd_ >= 0) close(wakeFd_);
     wakeFd_ = -1;
 
