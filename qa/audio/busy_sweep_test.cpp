@@ -19,6 +19,11 @@ constexpr double kSweepSeconds = 15.0;
 constexpr unsigned kFreeCores = 3;
 
 TEST(BusySweep, FifteenSecondsOfTheSweepWithoutADropoutWhileOtherCoresAreBusy) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    // What is measured is the program as built for users: a sanitizer's instrumentation multiplies
+    // the cost of every rendered buffer and its runtime adds threads of its own.
+    GTEST_SKIP() << "a sanitizer slows the sound client's thread several times over";
+#endif
     const char* sink = std::getenv("ZELVORIA_TEST_SINK");
     if (sink == nullptr) GTEST_SKIP() << "run through with_private_pulse.sh";
     SweepDropouts sweep;
