@@ -20,7 +20,6 @@
 #include "program_queue.hpp"
 #include "pulse_timed_recorder.hpp"
 #include "sound_clients.hpp"
-#include "stopped_server.hpp"
 #include "stderr_capture.hpp"
 #include "tone_analysis.hpp"
 
@@ -142,10 +141,10 @@ TEST(PulsePath, TonesWholeInPitchAndHeardExactlyWhenSaidAlsoAfterStartAndPause) 
         const Played& played = stretches[i];
         const PitDuration hold = played.heard - played.tones.front().start;
         EXPECT_EQ(hold.count % kPitPerTick, 0);
-        // Settled, the buffer and one request period fit in one tick; a start or an uncork may
-        // take longer to settle, and the hold grows to cover it.
+        // Settled, the buffer (90 ms, for a busy machine) and one request period fit in two ticks;
+        // a start or an uncork may take longer to settle, and the hold grows to cover it.
         if (i != 0 && i != afterPause) {
-            EXPECT_EQ(hold, PitDuration::Ticks(1));
+            EXPECT_EQ(hold, PitDuration::Ticks(2));
         }
         const double onsetNs = recorder.FirstFrameNs() + static_cast<double>(found[i].begin) * 1e9 / kRate;
         errorsMs.push_back((onsetNs - static_cast<double>(player.NsOf(played.heard))) / 1e6);
@@ -238,49 +237,6 @@ TEST(PulsePath, AHungServerNeverHoldsTheProgram) {
     EXPECT_LE(finishedNs, deadlineNs + 20'000'000);
     EXPECT_LT(destroyedNs - finishedNs, 50'000'000);
     EXPECT_EQ(closing, "no se pudieron reproducir los tonos: el servidor de sonido dejó de responder");
-}
-
-// A stream that ran dry (here the daemon stopped for 0.2 s in the middle of a long tone, which
-// empties the stream's buffer when the sink catches up) asks for the larger buffer at its next
-// wake: the first stretch after the pause is held two ticks where the stretches before were held
-// one, and it is heard whole and exactly when said; the hold does not change while a stream runs.
-TEST(PulsePath, AStreamThatRanDryTakesTheLargerBufferAtItsNextWake) {
-    const std::string sink = EnvOr("ZELVORIA_TEST_SINK");
-    const std::string daemon = EnvOr("ZELVORIA_TEST_PULSE_PID");
-    if (sink.empty() || daemon.empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
-    const auto pid = static_cast<pid_t>(std::atoll(daemon.c_str()));
-    StderrCapture captured;
-    Player player;
-    ASSERT_TRUE(player.Opened()) << player.WhyNot();
-    const ScheduledTone first = player.Queue(DivisorFor(1000), PitDuration::Ticks(20));
-    const PitDuration firstHold = player.HeardAt(first) - first.start;
-    player.SleepUntil(first.start + firstHold + PitDuration::Ticks(5));
-    {
-        const StoppedServer stopped(pid);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    // Quiet long enough for the stream to be corked, then a tone that wakes it.
-    player.SleepUntil(first.end + firstHold + PitDuration::FromSeconds(2.5));
-    PulseTimedRecorder recorder(sink);
-    ASSERT_TRUE(recorder.WaitForFrames(kRate / 2)) << "the monitor records nothing";
-    const ScheduledTone after = player.Queue(DivisorFor(700), PitDuration::Ticks(4));
-    const PitInstant heard = player.HeardAt(after);
-    player.Output().Finish(RunClock::MonotonicNanoseconds() + 5'000'000'000);
-    const SoundFigures figures = player.Output().Figures();
-    const std::string closing = player.Output().ClosingLine();
-    player.Close();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::vector<float> recording = recorder.Stop();
-    EXPECT_EQ(captured.Take(), "");
-    EXPECT_EQ(closing, "");
-
-    EXPECT_EQ(firstHold, PitDuration::Ticks(1));
-    EXPECT_GE(figures.underflows, 1);
-    EXPECT_EQ(heard - after.start, PitDuration::Ticks(2)) << "the hold after the wake";
-    const auto found = audio_analysis::FindStretches(recording, kRate / 100);
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_NEAR(static_cast<double>(found.front().Length()), static_cast<double>(FramesOf(after)), 3.0);
-    EXPECT_NEAR((recorder.FrameNs(found.front().begin) - static_cast<double>(player.NsOf(heard))) / 1e6, 0.0, 0.5);
 }
 
 // A refusal must leave the next client of the chain most of the second a first tone waits for a

@@ -16,7 +16,6 @@
     X(pa_context_get_state) X(pa_context_new) X(pa_context_rttime_new) X(pa_context_set_state_callback)          \
     X(pa_context_unref) X(pa_operation_unref) X(pa_rtclock_now) X(pa_stream_begin_write)                         \
     X(pa_stream_connect_playback) X(pa_stream_cork) X(pa_stream_disconnect) X(pa_stream_get_device_name)         \
-    X(pa_stream_set_buffer_attr)                                                                                 \
     X(pa_stream_get_state) X(pa_stream_get_timing_info) X(pa_stream_new) X(pa_stream_set_latency_update_callback) \
     X(pa_stream_set_started_callback) X(pa_stream_set_state_callback) X(pa_stream_set_underflow_callback)        \
     X(pa_stream_set_write_callback) X(pa_stream_unref) X(pa_stream_update_timing_info)                           \

@@ -30,19 +30,15 @@ namespace {
 constexpr std::uint32_t kUsualRate = 48000;
 constexpr std::uint32_t kHighestRate = 96000;
 constexpr std::size_t kFrameBytes = sizeof(float);
-// The stream's buffer: the server keeps `targetUs` queued and asks for more each time `requestUs`
-// has played (about 100 wake-ups a second). The first size plays whole on a quiet machine with a
-// one-tick hold: measured on a null sink, 20 ms delay to the speaker (20/5 ms gave 15 ms and twice
-// the wake-ups, for no better placement; 45/10 ms placed every stretch 0.4 ms early against the
-// server's own timing). A stream that ran dry (its underflow) asks for the second at its next
-// wake, held two ticks, which rides out a busy machine (the server's own client needs 100 ms
-// there: bench/run.sh busy). The size changes only while the stream is corked, so a running stream
-// keeps its hold.
-struct BufferSize {
-    pa_usec_t targetUs;
-    pa_usec_t requestUs;
-};
-constexpr std::array<BufferSize, 2> kBufferSizes{{{30'000, 10'000}, {90'000, 15'000}}};
+// The server keeps this much queued and asks for more each time this much has played (about 70
+// wake-ups a second): held two ticks. A busy machine starves the server's main thread, which takes
+// the writes and is not real-time, so a smaller buffer runs dry there: 30 ms (held one tick) gave
+// up to 18 underflows in 15 s of the sweep with 12 of 15 cores busy, and one once it was raised to
+// 90 ms after the first; 90 ms from the start gave none (qa/audio/busy_sweep_test.cpp; the
+// server's own client needs 100 ms there: bench/run.sh busy). The hold is hidden from the program's
+// logic, so the longer one costs nothing the user can measure.
+constexpr pa_usec_t kTargetLengthUs = 90'000;
+constexpr pa_usec_t kMinRequestUs = 15'000;
 // A quiet second (kQuietBeforePause) corks the stream, as the other clients pause theirs. A cork
 // loses the stream's clock: the first stretch after an uncork waits for the reports to settle, and
 // starts that much later (its wake) with the usual hold.
@@ -128,8 +124,6 @@ struct PulseState {
     bool started = false;
     bool rendering = false;  // buffers go through the player since the last start
     bool updatePending = false;
-    std::size_t bufferSize = 0;  // of kBufferSizes
-    bool ranDry = false;         // an underflow since the last wake
     pa_time_event* waitingTimer = nullptr;  // asks for reports while the sink has not reached the stream
     bool realTimeTried = false;
     std::int64_t writtenFrames = 0;
@@ -269,10 +263,19 @@ bool Settled(const PulseState& state, std::int64_t now) {
 
 void OnStarted(pa_stream*, void* userdata) { StateOf(userdata).started = true; }
 
+pa_buffer_attr BufferAttributes(const pa_sample_spec& spec) {
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetLengthUs, &spec));
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kMinRequestUs, &spec));
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    return attr;
+}
+
 void OnUnderflow(pa_stream*, void* userdata) {
     PulseState& state = StateOf(userdata);
     state.underflows.fetch_add(1, std::memory_order_relaxed);
-    state.ranDry = true;
     // The stream stopped for a while: the reports before it no longer hold.
     state.anchorCount = 0;
 }
@@ -304,27 +307,7 @@ void AnticipateIfWaiting(PulseState& state, std::int64_t now) {
     state.frameZeroNs = *FrameZeroNs(state, now);
     state.rendering = true;
     state.player->Anticipate(state.writtenFrames, state.frameZeroNs + FramesToNs(state.writtenFrames, state.rate),
-                             static_cast<std::int64_t>(kBufferSizes[state.bufferSize].targetUs) * 1000, now);
-}
-
-pa_buffer_attr BufferAttributes(const BufferSize& size, const pa_sample_spec& spec) {
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(size.targetUs, &spec));
-    attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(size.requestUs, &spec));
-    attr.fragsize = static_cast<std::uint32_t>(-1);
-    return attr;
-}
-
-// At a wake, after a stream that ran dry: the next larger buffer, asked for before the uncork.
-void GrowBufferIfItRanDry(PulseState& state) {
-    if (!state.ranDry || state.bufferSize + 1 >= kBufferSizes.size()) return;
-    state.ranDry = false;
-    ++state.bufferSize;
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, state.rate, 1};
-    const pa_buffer_attr attr = BufferAttributes(kBufferSizes[state.bufferSize], spec);
-    if (pa_operation* op = pa_stream_set_buffer_attr(state.stream, &attr, nullptr, nullptr)) pa_operation_unref(op);
+                             static_cast<std::int64_t>(kTargetLengthUs) * 1000, now);
 }
 
 void Cork(PulseState& state, bool cork) {
@@ -408,7 +391,6 @@ void OnWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* u
     state.rendering = false;
     state.anchorCount = 0;
     state.runningSinceNs.store(now, std::memory_order_release);
-    GrowBufferIfItRanDry(state);
     state.corked.store(false, std::memory_order_release);
     Cork(state, false);
     RequestUpdate(state);
@@ -534,7 +516,7 @@ bool PulseOutput::Open(std::string& whyNot) {
         pa_stream_set_latency_update_callback(state.stream, &OnLatencyUpdate, &state);
         pa_stream_set_started_callback(state.stream, &OnStarted, &state);
         pa_stream_set_underflow_callback(state.stream, &OnUnderflow, &state);
-        pa_buffer_attr attr = BufferAttributes(kBufferSizes[state.bufferSize], spec);
+        pa_buffer_attr attr = BufferAttributes(spec);
         // Interpolated timing with automatic updates gives the delay to the speaker at any write;
         // ADJUST_LATENCY makes the whole path (sink included) honour the small target length.
         // The stream starts corked: a run that plays no tone never wakes for it, and the first
@@ -635,7 +617,7 @@ void PulseOutput::Close() {
         figures_.pauses = state.pauses.load();
         AddPlayerFigures(figures_, counters);
         figures_.worstCallbackMs = static_cast<double>(state.worstCallbackNs.load()) / 1e6;
-        figures_.bufferMs = static_cast<double>(kBufferSizes[state.bufferSize].targetUs) / 1e3;
+        figures_.bufferMs = static_cast<double>(kTargetLengthUs) / 1e3;
     }
 
     if (state.stream != nullptr) {
