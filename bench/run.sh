@@ -10,11 +10,12 @@
 #   bench/run.sh sweeps [runs]    only the hearing sweep's holds and lag (about a minute a server)
 #   bench/run.sh web              only the web page's figures (in Debian's Chromium, about two
 #                                 minutes; its own web build in build-bench-web/)
+#   bench/run.sh busy             only the dropouts on a busy machine (about a minute a server)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 part=all
-if [[ "${1:-}" == sweeps || "${1:-}" == web ]]; then
+if [[ "${1:-}" == sweeps || "${1:-}" == web || "${1:-}" == busy ]]; then
     part="$1"
     shift
 fi
@@ -70,6 +71,35 @@ if [[ "$part" == web ]]; then
     exit 0
 fi
 
+# Dropouts in 15 s of the hearing sweep with busy loops on all but three cores: through the
+# program's output, then through the server's own client with a 100 ms buffer, in the same run
+# (bench/busy_dropouts.cpp). A server counts once it has a reference client here: the command reads
+# the sweep as raw 48 kHz mono floats on its standard input.
+reference_client() {
+    case "$1" in
+        pulse) echo "pacat --raw --format=float32le --rate=48000 --channels=1 --latency-msec=100" ;;
+        *) return 1 ;;
+    esac
+}
+busy_dropouts() {
+    local server script client words
+    for server in pulse pipewire; do
+        script="qa/audio/with_private_$server.sh"
+        [[ -x "$script" ]] || continue
+        client="$(reference_client "$server")" || continue
+        read -ra words <<<"$client"
+        echo "== Dropouts in 15 s of the sweep, all but three cores busy, on a private $server server"
+        "$script" "$build/bench/zelvoria_busy_dropouts" 15 -- "${words[@]}" </dev/null | tee "$build/busy-$server.md"
+    done
+}
+if [[ "$part" == busy ]]; then
+    cmake --build "$build" -j"$(nproc)" --target zelvoria_busy_dropouts zelvoria_pipewire_busy_dropouts
+    machine
+    busy_dropouts
+    pipewire_busy_dropouts
+    exit 0
+fi
+
 if [[ "$part" == sweeps ]]; then
     cmake --build "$build" -j"$(nproc)" --target zelvoria_sweep_figures
     machine
@@ -79,7 +109,7 @@ fi
 
 cmake --build "$build" -j"$(nproc)" --target zelvoria zelvoria_bench zelvoria_audio_bench \
     zelvoria_console_probe zelvoria_figures zelvoria_sound_figures zelvoria_sweep_figures \
-    zelvoria_pipewire_busy_dropouts
+    zelvoria_pipewire_busy_dropouts zelvoria_busy_dropouts
 
 echo "== Hot paths (Google Benchmark)"
 "$build/bench/zelvoria_bench" --benchmark_min_time=0.2 </dev/null | tee "$build/benchmarks.txt"
@@ -103,5 +133,6 @@ for server in pulse pipewire; do
         tee "$build/sound-$server.md"
 done
 sweep_figures
+busy_dropouts
 pipewire_busy_dropouts
 if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then web_figures; fi

@@ -141,10 +141,10 @@ TEST(PulsePath, TonesWholeInPitchAndHeardExactlyWhenSaidAlsoAfterStartAndPause) 
         const Played& played = stretches[i];
         const PitDuration hold = played.heard - played.tones.front().start;
         EXPECT_EQ(hold.count % kPitPerTick, 0);
-        // Settled, the buffer and one request period fit in one tick; a start or an uncork may
-        // take longer to settle, and the hold grows to cover it.
+        // Settled, the buffer (90 ms, for a busy machine) and one request period fit in two ticks;
+        // a start or an uncork may take longer to settle, and the hold grows to cover it.
         if (i != 0 && i != afterPause) {
-            EXPECT_EQ(hold, PitDuration::Ticks(1));
+            EXPECT_EQ(hold, PitDuration::Ticks(2));
         }
         const double onsetNs = recorder.FirstFrameNs() + static_cast<double>(found[i].begin) * 1e9 / kRate;
         errorsMs.push_back((onsetNs - static_cast<double>(player.NsOf(played.heard))) / 1e6);

@@ -17,7 +17,7 @@ void Signal(void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_ma
 
 }  // namespace
 
-PulseTimedRecorder::PulseTimedRecorder(const std::string& sink) {
+PulseTimedRecorder::PulseTimedRecorder(const std::string& sink, Latency latency) {
     samples_.reserve(kRate * 60);
     frameZeroEstimates_.reserve(20'000);
     loop_ = pa_threaded_mainloop_new();
@@ -43,9 +43,10 @@ PulseTimedRecorder::PulseTimedRecorder(const std::string& sink) {
         this);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(5000, &spec));
+    const bool close = latency == Latency::Close;
+    attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(close ? 5'000 : 2'000'000, &spec));
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                                      PA_STREAM_ADJUST_LATENCY);
+                                                      (close ? PA_STREAM_ADJUST_LATENCY : 0));
     const std::string monitor = sink + ".monitor";
     if (pa_stream_connect_record(stream, monitor.c_str(), &attr, flags) == 0) {
         while (pa_stream_get_state(stream) == PA_STREAM_CREATING) pa_threaded_mainloop_wait(loop_);

@@ -21,7 +21,13 @@ class PulseTimedRecorder final : public SinkMonitor {
 public:
     static constexpr int kRate = 48000;
 
-    explicit PulseTimedRecorder(const std::string& sink);
+    // How the recording meets the sink: `Close` takes 5 ms fragments and so keeps the sink's
+    // latency that short while it records; `Aside` asks for 2 s fragments without adjusting
+    // latency, which leaves an idle sink at its longest block, as a desktop's sink is with no other
+    // stream (it places frames more coarsely).
+    enum class Latency { Close, Aside };
+
+    explicit PulseTimedRecorder(const std::string& sink, Latency latency = Latency::Close);
     ~PulseTimedRecorder() override;
     PulseTimedRecorder(const PulseTimedRecorder&) = delete;
     PulseTimedRecorder& operator=(const PulseTimedRecorder&) = delete;

@@ -61,6 +61,13 @@ public:
     }
     // Every sample the device played, in order.
     const std::vector<float>& Samples() const { return samples_; }
+    // A device that reads the stream only `wait` from now (a sink playing out what it rendered
+    // ahead while idle), and says so: the player anticipates on that word, and the stream's next
+    // buffer is rendered when the device starts to read.
+    void WaitForTheDevice(PitDuration wait) {
+        player_->Anticipate(frame_, renderNs_ + wait.Nanoseconds() + delayNs_, delayNs_, renderNs_);
+        renderNs_ += wait.Nanoseconds();
+    }
     // The stream pauses and starts again at `at` (nothing is rendered in between).
     void PauseUntil(PitInstant at) {
         player_->Restart();
@@ -169,6 +176,35 @@ TEST(TonePlayer, AStretchTheHoldCannotMeetStartsWholeTicksLaterAndKeepsTheHold) 
         EXPECT_EQ(stream.Player().GetCounters().stretches, 1);
         EXPECT_EQ(stream.Player().GetCounters().lateTones, 0);
     }
+}
+
+TEST(TonePlayer, ADeviceThatReadsTheStreamOnlyLaterIsWaitedForByAWakeAndTheHoldStaysShort) {
+    FakeStream stream(PitDuration::FromSeconds(0.02));
+    const ScheduledTone first = ToneAt(PitInstant{} + PitDuration::FromSeconds(0.1), kTick);
+    stream.Player().Push(first);
+    stream.PauseUntil(first.start);  // the stream starts (here, its first start) as the tone comes
+    const PitInstant decidedAt = stream.Now();
+    const PitDuration wait = PitDuration::FromSeconds(1.8);
+    stream.WaitForTheDevice(wait);
+    // Decided at once, on the device's word: the hold is the stream's once read, the wait a wake.
+    const std::optional<ToneHearing> hearing = stream.Player().HearingOf(first);
+    ASSERT_TRUE(hearing.has_value());
+    EXPECT_EQ(hearing->hold, kTick);
+    EXPECT_EQ(hearing->wake.count % kPitPerTick, 0);
+    EXPECT_GE(first.start + hearing->wake + hearing->hold, decidedAt + wait);
+    EXPECT_LT(first.start + hearing->wake + hearing->hold, decidedAt + wait + kTick * 2);
+    // The stretch goes on on the moved timeline and is heard exactly where it was placed.
+    const ScheduledTone second = ToneAt(first.end + hearing->wake, kTick);
+    stream.Player().Push(second);
+    stream.RunUntil(second.end + kTick * 3);
+    const PitInstant heardAt = first.start + hearing->wake + hearing->hold;
+    const std::optional<PitInstant> sound = stream.FirstSoundFrom(PitInstant{});
+    ASSERT_TRUE(sound.has_value());
+    EXPECT_LE((*sound - heardAt).count, 25);
+    EXPECT_GE((*sound - heardAt).count, -1);
+    // A later stretch of the running stream keeps the short hold.
+    EXPECT_EQ(Decide(stream, ToneAt(stream.Now(), kTick)), (ToneHearing{PitDuration{}, kTick}));
+    EXPECT_EQ(stream.Player().GetCounters().lateTones, 0);
 }
 
 TEST(TonePlayer, TheHoldGrowsWithTheDeviceDelayAndIsChosenAnewAfterAPause) {

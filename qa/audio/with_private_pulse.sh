@@ -4,8 +4,17 @@
 # daemon is this script's own child and is stopped by its PID however the command ends. Without
 # shared memory: with memfd blocks, a player disconnecting while a monitor recorder receives them
 # can trip the daemon's memblock_replace_import assertion.
-# Usage: with_private_pulse.sh COMMAND [ARGS...]   (the sink is named zelvoria_sink)
+# With --rewinds the sink takes rewinds, as PulseAudio's default null sink and a desktop's
+# timer-scheduled sound card do: idle, it renders up to 2 s ahead, which a new stream must cut into.
+# Usage: with_private_pulse.sh [--rewinds] COMMAND [ARGS...]   (the sink is named zelvoria_sink)
 set -u
+
+rewinds=norewinds=1
+if [ "${1:-}" = --rewinds ]; then
+    rewinds=
+    export ZELVORIA_TEST_SINK_REWINDS=1
+    shift
+fi
 
 dir=$(mktemp -d /tmp/zelvoria-pulse.XXXXXX)
 daemon=
@@ -21,7 +30,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 cat >"$dir/setup.pa" <<SETUP
-load-module module-null-sink sink_name=zelvoria_sink rate=48000 format=float32le channels=1 norewinds=1
+load-module module-null-sink sink_name=zelvoria_sink rate=48000 format=float32le channels=1 $rewinds
 load-module module-native-protocol-unix auth-anonymous=1 auth-cookie-enabled=0 socket=$dir/native
 set-default-sink zelvoria_sink
 SETUP

@@ -10,16 +10,22 @@ ZELVORIA_ALSA_FUNCTIONS(ZELVORIA_ALSA_LOADED)
 
 constexpr unsigned kWantedRate = 48000;
 // Periods of 5 ms, four of them in the buffer: 20 ms queued ahead at most, so the hold on a local
-// device comes out one tick (about 55 ms) with room for the writer to wake late.
-constexpr snd_pcm_uframes_t kWantedPeriodFrames = kWantedRate / 200;
-constexpr snd_pcm_uframes_t kWantedPeriods = 4;
+// device comes out one tick (about 55 ms) with room for the writer to wake late. After the device
+// ran dry, periods of 10 ms, eight of them: 80 ms, a period and the placement's margin within two
+// ticks.
+struct BufferShape {
+    snd_pcm_uframes_t periodFrames;  // at 48 kHz
+    snd_pcm_uframes_t periods;
+};
+constexpr BufferShape kShapes[kAlsaBufferSizes] = {{kWantedRate / 200, 4}, {kWantedRate / 100, 8}};
+static_assert(kShapes[kAlsaBufferSizes - 1].periodFrames == kAlsaLongestPeriodFrames);
 
 std::string Failed(const char* what, int error) {
     return std::string(what) + " (" + snd_strerror(error) + ")";
 }
 
 // The hardware side: interleaved floats (or 16-bit), 48 kHz or near it, mono or what the device has.
-std::optional<std::string> SetHardware(AlsaDevice& device) {
+std::optional<std::string> SetHardware(AlsaDevice& device, const BufferShape& shape) {
     snd_pcm_hw_params_t* hw = nullptr;
     snd_pcm_hw_params_alloca(&hw);
     snd_pcm_t* pcm = device.pcm;
@@ -39,11 +45,11 @@ std::optional<std::string> SetHardware(AlsaDevice& device) {
     if ((error = snd_pcm_hw_params_set_rate_near(pcm, hw, &rate, nullptr)) < 0) {
         return Failed("el dispositivo de sonido no admite ninguna frecuencia de muestreo", error);
     }
-    snd_pcm_uframes_t period = kWantedPeriodFrames * rate / kWantedRate;
+    snd_pcm_uframes_t period = shape.periodFrames * rate / kWantedRate;
     if ((error = snd_pcm_hw_params_set_period_size_near(pcm, hw, &period, nullptr)) < 0) {
         return Failed("el dispositivo de sonido no admite periodos cortos", error);
     }
-    snd_pcm_uframes_t buffer = period * kWantedPeriods;
+    snd_pcm_uframes_t buffer = period * shape.periods;
     if ((error = snd_pcm_hw_params_set_buffer_size_near(pcm, hw, &buffer)) < 0) {
         return Failed("el dispositivo de sonido no admite un búfer corto", error);
     }
@@ -85,7 +91,7 @@ std::optional<AlsaDevice> OpenDefaultPcm(std::string& whyNot) {
         return std::nullopt;
     }
     device.name = snd_pcm_name(device.pcm);
-    std::optional<std::string> failure = SetHardware(device);
+    std::optional<std::string> failure = SetHardware(device, kShapes[0]);
     if (!failure) failure = SetSoftware(device);
     if (failure) {
         snd_pcm_close(device.pcm);
@@ -93,6 +99,17 @@ std::optional<AlsaDevice> OpenDefaultPcm(std::string& whyNot) {
         return std::nullopt;
     }
     return device;
+}
+
+std::optional<std::string> SetBufferSize(AlsaDevice& device, int size) {
+    std::optional<std::string> failure = SetHardware(device, kShapes[size]);
+    if (!failure) failure = SetSoftware(device);
+    if (failure) return failure;
+    device.bufferSize = size;
+    if (const int error = snd_pcm_prepare(device.pcm); error < 0) {
+        return Failed("no se pudo preparar el dispositivo de sonido", error);
+    }
+    return std::nullopt;
 }
 
 }  // namespace zelvoria

@@ -18,9 +18,22 @@ struct AlsaDevice {
     bool floatSamples = true;  // otherwise signed 16-bit, converted from the rendered floats
     int periodFrames = 0;
     int bufferFrames = 0;
+    int bufferSize = 0;  // which of the buffer sizes below is set
 };
 
-// Opens and sets up the default PCM; empty, with `whyNot` in Spanish, when it cannot.
+// The buffer sizes the PCM is set up with, smallest first: 20 ms in periods of 5 ms (a stretch held
+// one tick, and what plays whole on a quiet machine), then 80 ms in periods of 10 ms (held two
+// ticks) once the device has run dry.
+inline constexpr int kAlsaBufferSizes = 2;
+// The longest period of any size, in frames at 48 kHz, for buffers allocated once.
+inline constexpr int kAlsaLongestPeriodFrames = 480;
+
+// Opens and sets up the default PCM at the smallest buffer; empty, with `whyNot` in Spanish, when
+// it cannot.
 std::optional<AlsaDevice> OpenDefaultPcm(std::string& whyNot);
+
+// Sets a stopped (dropped) PCM up again with buffer size `size`, and prepares it; the reason,
+// in Spanish, when it cannot.
+std::optional<std::string> SetBufferSize(AlsaDevice& device, int size);
 
 }  // namespace zelvoria

@@ -1,8 +1,6 @@
 #include "console/audio/alsa_output.hpp"
 
 #include <poll.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -18,6 +16,7 @@
 #include "console/audio/alsa_library.hpp"
 #include "console/audio/monotonic_sleep.hpp"
 #include "console/audio/player_figures.hpp"
+#include "console/audio/real_time_priority.hpp"
 #include "console/audio/report_thresholds.hpp"
 #include "console/audio/sound_bounds.hpp"
 #include "console/sound/tone_player.hpp"
@@ -49,7 +48,6 @@ constexpr std::int64_t kFinishPollNs = 2'000'000;
 // Dropping and closing a device that answers takes milliseconds; one that does not is left.
 constexpr std::int64_t kCloseBoundNs = 200'000'000;
 constexpr std::int64_t kStartPollNs = 1'000'000;
-constexpr int kWriterPriority = 10;
 constexpr std::size_t kMostDescriptors = 8;
 // Opens every reason why this client could not be used.
 constexpr const char* kClientName = "ALSA: ";
@@ -69,10 +67,15 @@ struct AlsaOutput::Writer {
           // An external plugin (pulse, jack) stands for a sound server; dmix and hw are the kernel's.
           player(opened.rate, clock, kPrimingNs, ReportsOf(opened.pcm).nudgeNs, ReportsOf(opened.pcm).stallNs,
                  std::move(decided)),
-          wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-          samples(static_cast<std::size_t>(opened.periodFrames * opened.channels)),
-          shorts(opened.floatSamples ? 0 : samples.size()),
-          silence(samples.size() * (opened.floatSamples ? sizeof(float) : sizeof(std::int16_t))) {
+          wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+        // Room for the longest period of any buffer size (twice it, for a device's nearest
+        // period), so that a larger buffer asks for no allocation on this thread.
+        const auto most = static_cast<std::size_t>(2 * kAlsaLongestPeriodFrames * std::max(opened.rate, 48000) /
+                                                   48000 * opened.channels);
+        samples.reserve(most);
+        shorts.reserve(opened.floatSamples ? 0 : most);
+        silence.reserve(most * sizeof(float));
+        SizeBuffers();
         snd_pcm_status_malloc(&status);
         const int count = snd_pcm_poll_descriptors_count(device.pcm);
         fdCount = static_cast<unsigned>(std::clamp(count, 0, static_cast<int>(kMostDescriptors)));
@@ -85,6 +88,15 @@ struct AlsaOutput::Writer {
     Writer& operator=(const Writer&) = delete;
 
     void Run();
+    // The period's buffers, for the device's period, within what was reserved.
+    void SizeBuffers() {
+        const auto values = static_cast<std::size_t>(device.periodFrames * device.channels);
+        samples.resize(values);
+        shorts.resize(device.floatSamples ? 0 : values);
+        silence.resize(values * (device.floatSamples ? sizeof(float) : sizeof(std::int16_t)));
+    }
+    // After the device ran dry, at the next wake: its next larger buffer (false: given up).
+    bool GrowBuffer();
     void Wake() const {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
@@ -117,6 +129,7 @@ struct AlsaOutput::Writer {
     std::int64_t paceFrames = 0;
     int errorsInRow = 0;
     int settlingWaits = 0;
+    bool ranDry = false;  // an underrun since the last wake
 
     std::atomic<bool> stop{false};
     std::atomic<bool> started{false};  // the PCM has run: the output counts
@@ -131,10 +144,8 @@ struct AlsaOutput::Writer {
 };
 
 void AlsaOutput::Writer::Run() {
-    // A busy machine must not starve the device (where allowed; otherwise it runs as it is).
-    sched_param priority{};
-    priority.sched_priority = kWriterPriority;
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+    // A busy machine must not starve the device.
+    AskRealTimeForThisThread();
 
     StartAgain();
     while (!stop.load(std::memory_order_acquire) && !player.Lost()) {
@@ -177,12 +188,29 @@ void AlsaOutput::Writer::SleepWhileQuiet() {
     }
     asleep.store(false, std::memory_order_release);
     if (stop.load(std::memory_order_acquire)) return;
-    const int error = snd_pcm_prepare(device.pcm);
-    if (error < 0 && !Recover(error)) {
+    if (ranDry && device.bufferSize + 1 < kAlsaBufferSizes) {
+        if (!GrowBuffer()) {
+            Lose();
+            return;
+        }
+    } else if (const int error = snd_pcm_prepare(device.pcm); error < 0 && !Recover(error)) {
         Lose();
         return;
     }
+    ranDry = false;
     StartAgain();
+}
+
+bool AlsaOutput::Writer::GrowBuffer() {
+    const AlsaDevice before = device;
+    if (SetBufferSize(device, device.bufferSize + 1) ||
+        static_cast<std::size_t>(device.periodFrames * device.channels) > samples.capacity()) {
+        // The device will not take it: back to the size it had.
+        device = before;
+        if (SetBufferSize(device, before.bufferSize)) return false;
+    }
+    SizeBuffers();
+    return true;
 }
 
 // After a prepare: one period of silence starts the device (its start threshold); more follows
@@ -294,7 +322,10 @@ bool AlsaOutput::Writer::WriteFrames(const void* frames, int count) {
 // is gone, or that keeps failing, is given up.
 bool AlsaOutput::Writer::Recover(int error) {
     if (error == -ENODEV || error == -EBADFD || ++errorsInRow > kErrorsBeforeLost) return false;
-    if (error == -EPIPE) underflows.fetch_add(1, std::memory_order_relaxed);
+    if (error == -EPIPE) {
+        underflows.fetch_add(1, std::memory_order_relaxed);
+        ranDry = true;
+    }
     if (error == -ESTRPIPE) {
         for (int tries = 0; tries < 100 && (error = snd_pcm_resume(device.pcm)) == -EAGAIN; ++tries) {
             SleepUntilMonotonic(RunClock::MonotonicNanoseconds() + 10'000'000);
@@ -403,9 +434,11 @@ void AlsaOutput::CollectFigures() {
     figures_.pauses = writer.pauses.load();
     figures_.deviceDelayMs = static_cast<double>(writer.deviceDelayNs.load()) / 1e6;
     figures_.worstCallbackMs = static_cast<double>(writer.worstPeriodNs.load()) / 1e6;
-    // The player's own counters belong to the writer thread: read only once it has ended.
+    // The player's counters and the device's set-up belong to the writer thread: read only once it
+    // has ended.
     if (!writer.done.load(std::memory_order_acquire)) return;
     AddPlayerFigures(figures_, writer.player.GetCounters());
+    figures_.bufferMs = static_cast<double>(writer.device.bufferFrames) * 1e3 / writer.device.rate;
 }
 
 std::string AlsaOutput::FailureCause() const { return toneAsked_ ? failure_ : std::string{}; }

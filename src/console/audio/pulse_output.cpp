@@ -1,8 +1,6 @@
 #include "console/audio/pulse_output.hpp"
 
-#include <pthread.h>
 #include <pulse/pulseaudio.h>
-#include <sched.h>
 #include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,11 +11,13 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "console/audio/monotonic_sleep.hpp"
 #include "console/audio/player_figures.hpp"
 #include "console/audio/pulse_library.hpp"
+#include "console/audio/real_time_priority.hpp"
 #include "console/audio/sound_bounds.hpp"
 #include "console/sound/tone_player.hpp"
 
@@ -30,12 +30,15 @@ namespace {
 constexpr std::uint32_t kUsualRate = 48000;
 constexpr std::uint32_t kHighestRate = 96000;
 constexpr std::size_t kFrameBytes = sizeof(float);
-// The server keeps this much queued and asks for more each time this much has played: the
-// buffer and one request period stay well under a tick, so a stretch is held one tick. Measured
-// on a null sink: 20 ms delay to the speaker and 100 wake-ups a second while playing (20/5 ms
-// gave 15 ms and twice the wake-ups, for no better placement).
-constexpr pa_usec_t kTargetLengthUs = 30'000;
-constexpr pa_usec_t kMinRequestUs = 10'000;
+// The server keeps this much queued and asks for more each time this much has played (about 70
+// wake-ups a second): held two ticks. A busy machine starves the server's main thread, which takes
+// the writes and is not real-time, so a smaller buffer runs dry there: 30 ms (held one tick) gave
+// up to 18 underflows in 15 s of the sweep with 12 of 15 cores busy, and one once it was raised to
+// 90 ms after the first; 90 ms from the start gave none (qa/audio/busy_sweep_test.cpp; the
+// server's own client needs 100 ms there: bench/run.sh busy). The hold is hidden from the program's
+// logic, so the longer one costs nothing the user can measure.
+constexpr pa_usec_t kTargetLengthUs = 90'000;
+constexpr pa_usec_t kMinRequestUs = 15'000;
 // A quiet second (kQuietBeforePause) corks the stream, as the other clients pause theirs. A cork
 // loses the stream's clock: the first stretch after an uncork waits for the reports to settle, and
 // starts that much later (its wake) with the usual hold.
@@ -46,6 +49,17 @@ constexpr std::size_t kSettleReports = 4;
 // Reports count for this long (the device's clock may drift from the monotonic one by up to
 // 100 ppm: 0.3 ms in 3 s, and the stream clock follows what is left).
 constexpr std::int64_t kAnchorWindowNs = 3'000'000'000;
+// A sink that rendered far ahead while it was idle (PulseAudio's null sink renders up to 2 s at
+// a time) and lets a new stream's small latency cut its rewinds short reads no frame of the stream
+// until that block has played out: its reports say so (not playing, the sink's latency counting
+// down), each giving the same moment for the stream's first frame. Such reports place the stretch
+// once the earliest moment of those received kWaitingSpanNs or more after the first agrees with
+// the earliest of all to within kWaitingAgreementNs (a report is only ever late; a stream about to
+// be read at once gives a moment that moves on with every report), and while the wait lasts the
+// server is asked for a report every kWaitingReportUs, its answers the signs of life.
+constexpr std::int64_t kWaitingAgreementNs = 2'000'000;
+constexpr std::int64_t kWaitingSpanNs = 20'000'000;
+constexpr pa_usec_t kWaitingReportUs = 100'000;
 // Reports older than this (libpulse asks every 1.5 s once settled) no longer place a stretch.
 constexpr std::int64_t kTimingMaxAgeNs = 2'500'000'000;
 // No buffer rendered for this long while the stream runs: the server stopped answering.
@@ -67,10 +81,12 @@ ZELVORIA_PULSE_FUNCTIONS(ZELVORIA_PULSE_LOADED)
 std::string PulseError(pa_context* context) { return pa_strerror(pa_context_errno(context)); }
 
 // What one timing report says: stream frame 0 reached (or would have reached) the speaker at
-// monotonic `frameZeroNs`; the report was received at `receivedNs`.
+// monotonic `frameZeroNs`; the report was received at `receivedNs`. `waiting`: the sink had not yet
+// begun to read the stream.
 struct Anchor {
     std::int64_t frameZeroNs = 0;
     std::int64_t receivedNs = 0;
+    bool waiting = false;
 };
 constexpr std::size_t kAnchors = 8;
 
@@ -91,6 +107,7 @@ struct PulseState {
     std::uint32_t rate = kUsualRate;
     std::optional<TonePlayer> player;
     pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
     pa_stream* stream = nullptr;
 
     // loop
@@ -107,6 +124,7 @@ struct PulseState {
     bool started = false;
     bool rendering = false;  // buffers go through the player since the last start
     bool updatePending = false;
+    pa_time_event* waitingTimer = nullptr;  // asks for reports while the sink has not reached the stream
     bool realTimeTried = false;
     std::int64_t writtenFrames = 0;
     std::int64_t lastUpdateNs = 0;
@@ -120,6 +138,7 @@ struct PulseState {
     std::atomic<bool> corked{false};
     std::atomic<bool> lost{false};
     std::atomic<std::int64_t> runningSinceNs{0};
+    std::atomic<std::int64_t> waitingReportNs{0};  // the last report of a stream its sink has yet to read
     std::atomic<std::int64_t> callbacks{0};
     std::atomic<std::int64_t> underflows{0};
     std::atomic<std::int64_t> pauses{0};
@@ -182,11 +201,16 @@ void OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata) 
 
 void OnTimingUpdated(pa_stream*, int, void* userdata) { StateOf(userdata).updatePending = false; }
 
+void AnticipateIfWaiting(PulseState& state, std::int64_t now);
+
 void OnLatencyUpdate(pa_stream* stream, void* userdata) {
     PulseState& state = StateOf(userdata);
     const std::int64_t now = RunClock::MonotonicNanoseconds();
     const pa_timing_info* timing = pa_stream_get_timing_info(stream);
-    if (timing == nullptr || timing->playing == 0 || timing->read_index_corrupt != 0) return;
+    if (timing == nullptr || timing->read_index_corrupt != 0) return;
+    // A stream not playing counts only once uncorked and written to: its sink has yet to read it.
+    const bool waiting = timing->playing == 0;
+    if (waiting && (state.corked.load(std::memory_order_relaxed) || state.writtenFrames == 0)) return;
     // The frame at the report's read index reached the speaker the sink's latency after the
     // report; its time stamp is on the wall clock, so its age is measured there.
     timespec wall{};
@@ -196,10 +220,15 @@ void OnLatencyUpdate(pa_stream* stream, void* userdata) {
     const std::int64_t readFrames = timing->read_index / static_cast<std::int64_t>(kFrameBytes);
     const Anchor anchor{now - ageNs + static_cast<std::int64_t>(timing->sink_usec) * 1000 -
                             FramesToNs(readFrames, state.rate),
-                        now};
+                        now, waiting};
+    // The reports of a stream waiting for its sink and those of a playing one are never mixed.
+    if (state.anchorCount > 0 && state.anchors[(state.anchorCount - 1) % kAnchors].waiting != waiting) {
+        state.anchorCount = 0;
+    }
     state.anchors[state.anchorCount % kAnchors] = anchor;
     ++state.anchorCount;
     state.lastUpdateNs = now;
+    if (waiting) AnticipateIfWaiting(state, now);
 }
 
 // The earliest anchor of the recent reports (0 reports: none).
@@ -214,7 +243,35 @@ std::optional<std::int64_t> FrameZeroNs(const PulseState& state, std::int64_t no
     return earliest;
 }
 
+// Whether the reports place a stretch: enough of them since the stream last started, and, for a
+// stream its sink has not reached yet, all giving one fixed moment for its first frame.
+bool Settled(const PulseState& state, std::int64_t now) {
+    const std::size_t count = std::min(state.anchorCount, kAnchors);
+    if (count < kSettleReports || !FrameZeroNs(state, now)) return false;
+    if (!state.anchors[(state.anchorCount - 1) % kAnchors].waiting) return true;
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+    std::int64_t firstReceived = kMost;
+    for (std::size_t i = 0; i < count; ++i) firstReceived = std::min(firstReceived, state.anchors[i].receivedNs);
+    std::int64_t earliest = kMost, earliestLater = kMost;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Anchor& anchor = state.anchors[i];
+        earliest = std::min(earliest, anchor.frameZeroNs);
+        if (anchor.receivedNs - firstReceived >= kWaitingSpanNs) earliestLater = std::min(earliestLater, anchor.frameZeroNs);
+    }
+    return earliestLater != kMost && earliestLater - earliest <= kWaitingAgreementNs;
+}
+
 void OnStarted(pa_stream*, void* userdata) { StateOf(userdata).started = true; }
+
+pa_buffer_attr BufferAttributes(const pa_sample_spec& spec) {
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetLengthUs, &spec));
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kMinRequestUs, &spec));
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    return attr;
+}
 
 void OnUnderflow(pa_stream*, void* userdata) {
     PulseState& state = StateOf(userdata);
@@ -230,16 +287,31 @@ void RequestUpdate(PulseState& state) {
     }
 }
 
-void Cork(PulseState& state, bool cork) {
-    if (pa_operation* op = pa_stream_cork(state.stream, cork ? 1 : 0, nullptr, nullptr)) pa_operation_unref(op);
+void OnWaitingTimer(pa_mainloop_api* api, pa_time_event* event, const timeval*, void* userdata) {
+    PulseState& state = StateOf(userdata);
+    api->time_free(event);
+    state.waitingTimer = nullptr;
+    if (!state.corked.load(std::memory_order_relaxed) && !state.updatePending) RequestUpdate(state);
 }
 
-// The loop's thread renders the sound: ask for real-time scheduling where the system allows it,
-// so a busy machine does not starve it (otherwise it runs as it is).
-void TryRealTime() {
-    sched_param param{};
-    param.sched_priority = std::max(sched_get_priority_min(SCHED_FIFO), 10);
-    pthread_setschedparam(pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &param);
+// A report of a stream its sink has not reached yet: once the reports agree, the stretches handed
+// over are decided on them (the buffer written next is heard when they say), and another report is
+// asked for shortly, so that the wait is seen to go on.
+void AnticipateIfWaiting(PulseState& state, std::int64_t now) {
+    state.waitingReportNs.store(now, std::memory_order_release);
+    if (state.waitingTimer == nullptr) {
+        state.waitingTimer = pa_context_rttime_new(state.context, pa_rtclock_now() + kWaitingReportUs, &OnWaitingTimer,
+                                                   &state);
+    }
+    if (!Settled(state, now)) return;
+    state.frameZeroNs = *FrameZeroNs(state, now);
+    state.rendering = true;
+    state.player->Anticipate(state.writtenFrames, state.frameZeroNs + FramesToNs(state.writtenFrames, state.rate),
+                             static_cast<std::int64_t>(kTargetLengthUs) * 1000, now);
+}
+
+void Cork(PulseState& state, bool cork) {
+    if (pa_operation* op = pa_stream_cork(state.stream, cork ? 1 : 0, nullptr, nullptr)) pa_operation_unref(op);
 }
 
 void OnWrite(pa_stream* stream, std::size_t requested, void* userdata) {
@@ -258,17 +330,17 @@ void OnWrite(pa_stream* stream, std::size_t requested, void* userdata) {
         state.writtenFrames += static_cast<std::int64_t>(bytes / kFrameBytes);
         return;
     }
+    // The loop's thread renders the sound.
     if (!state.realTimeTried) {
         state.realTimeTried = true;
-        TryRealTime();
+        AskRealTimeForThisThread();
     }
 
     // When the frame written next reaches the speaker: the frames since frame 0 after the anchor
     // of the server's reports (exact while the stream plays on, which is when reports count).
     const pa_timing_info* timing = pa_stream_get_timing_info(stream);
     const std::optional<std::int64_t> frameZeroNs = FrameZeroNs(state, now);
-    const bool settled = frameZeroNs.has_value() && timing != nullptr && timing->write_index_corrupt == 0 &&
-                         std::min(state.anchorCount, kAnchors) >= kSettleReports;
+    const bool settled = timing != nullptr && timing->write_index_corrupt == 0 && Settled(state, now);
     const bool recent = now - state.lastUpdateNs < kTimingMaxAgeNs;
     if ((!settled || !recent) && !state.updatePending) RequestUpdate(state);
     // Without a recent report (just after an underflow) the last anchor stands in, with the
@@ -399,6 +471,7 @@ bool PulseOutput::Open(std::string& whyNot) {
         whyNot = "no se pudo iniciar";
         return false;
     }
+    state.context = context_;
     pa_context_set_state_callback(context_, &OnContextState, &state);
     // No server is started on demand: without one the next client of the chain is tried at once.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
@@ -443,12 +516,7 @@ bool PulseOutput::Open(std::string& whyNot) {
         pa_stream_set_latency_update_callback(state.stream, &OnLatencyUpdate, &state);
         pa_stream_set_started_callback(state.stream, &OnStarted, &state);
         pa_stream_set_underflow_callback(state.stream, &OnUnderflow, &state);
-        pa_buffer_attr attr{};
-        attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetLengthUs, &spec));
-        attr.prebuf = static_cast<std::uint32_t>(-1);
-        attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kMinRequestUs, &spec));
-        attr.fragsize = static_cast<std::uint32_t>(-1);
+        pa_buffer_attr attr = BufferAttributes(spec);
         // Interpolated timing with automatic updates gives the delay to the speaker at any write;
         // ADJUST_LATENCY makes the whole path (sink included) honour the small target length.
         // The stream starts corked: a run that plays no tone never wakes for it, and the first
@@ -510,8 +578,10 @@ void PulseOutput::Finish(std::int64_t deadlineNs) {
             break;
         }
         if (givenUp_ || state.player->PlayedOut(runClock_.InstantAt(now)) || now >= deadlineNs) break;
-        const std::int64_t lastSign = std::max(runClock_.MonotonicAt(state.player->LastRenderAt()),
-                                               state.runningSinceNs.load(std::memory_order_acquire));
+        // A server that says its sink has yet to reach the stream answers, though it asks for nothing.
+        const std::int64_t lastSign = std::max({runClock_.MonotonicAt(state.player->LastRenderAt()),
+                                                state.runningSinceNs.load(std::memory_order_acquire),
+                                                state.waitingReportNs.load(std::memory_order_acquire)});
         if (!state.corked.load(std::memory_order_acquire) && now - lastSign > kStallNs) {
             Fail("el servidor de sonido dejó de responder");
             break;
@@ -534,6 +604,8 @@ void PulseOutput::Close() {
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(state.loop);
     if (wakeEvent_ != nullptr) api->io_free(wakeEvent_);
     wakeEvent_ = nullptr;
+    if (state.waitingTimer != nullptr) api->time_free(state.waitingTimer);
+    state.waitingTimer = nullptr;
     if (wakeFd_ >= 0) close(wakeFd_);
     wakeFd_ = -1;
 
@@ -545,6 +617,7 @@ void PulseOutput::Close() {
         figures_.pauses = state.pauses.load();
         AddPlayerFigures(figures_, counters);
         figures_.worstCallbackMs = static_cast<double>(state.worstCallbackNs.load()) / 1e6;
+        figures_.bufferMs = static_cast<double>(kTargetLengthUs) / 1e3;
     }
 
     if (state.stream != nullptr) {

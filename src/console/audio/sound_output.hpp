@@ -30,6 +30,7 @@ struct SoundFigures {
     std::int64_t replays = 0;    // buffers the device cut short, their rest played again
     double worstClockErrorMs = 0;
     double worstCallbackMs = 0;  // longest time spent in one callback
+    double bufferMs = 0;         // what the client kept queued at the end
     std::int64_t tonesDropped = 0;
     std::int64_t lateTones = 0;
 };

@@ -77,17 +77,17 @@ PitInstant TonePlayer::InstantOfFrame(std::int64_t frame) const {
     return PitInstant{count};
 }
 
-void TonePlayer::TakeIncoming(PitInstant heardNow, PitInstant renderedAt, PitDuration period, bool timingFresh) {
+void TonePlayer::TakeIncoming(PitInstant heardNow, PitInstant renderedAt, PitDuration holdDelay, PitDuration period,
+                              bool timingFresh) {
     while (const ScheduledTone* tone = incoming_.Peek()) {
         const bool continues = anyTaken_ && tone->start == lastTakenEnd_;
         int wake = 0;
         if (!continues) {
             // A new stretch: decided only on a reading of this very buffer.
             if (!timingFresh) break;
-            const PitDuration delay = heardNow - renderedAt;
-            if (!holdChosen_ || PitDuration::Ticks(holdTicks_) < delay + kPlacementMargin) {
+            if (!holdChosen_ || PitDuration::Ticks(holdTicks_) < holdDelay + kPlacementMargin) {
                 holdChosen_ = true;
-                holdTicks_ = TicksReaching(delay + period + kPlacementMargin);
+                holdTicks_ = TicksReaching(holdDelay + period + kPlacementMargin);
             }
             // Never over what an earlier stretch still has to play.
             const PitInstant stillSounding{placedEnd_.load(std::memory_order_relaxed)};
@@ -131,8 +131,7 @@ void TonePlayer::ReplayDroppedTail(std::int64_t frames) {
     clock_.HoldBack(dropped);
 }
 
-void TonePlayer::Render(float* out, int frames, int channels, std::int64_t streamFrame, std::int64_t speakerNs,
-                        bool timingFresh, std::int64_t renderedNs) {
+std::int64_t TonePlayer::TimelineFrameOf(std::int64_t streamFrame, std::int64_t speakerNs) {
     if (restart_.exchange(false, std::memory_order_acq_rel)) {
         clock_.Reanchor();
         holdChosen_ = false;
@@ -144,10 +143,23 @@ void TonePlayer::Render(float* out, int frames, int channels, std::int64_t strea
         placedEnd_.load(std::memory_order_relaxed) <= renderedThrough_.load(std::memory_order_relaxed)) {
         clock_.CatchUp();
     }
+    return clock_.TimelineFrame(streamFrame, speakerNs);
+}
+
+void TonePlayer::Anticipate(std::int64_t streamFrame, std::int64_t speakerNs, std::int64_t readDelayNs,
+                            std::int64_t renderedNs) {
     const PitInstant renderedAt = runClock_.InstantAt(renderedNs);
-    const std::int64_t first = clock_.TimelineFrame(streamFrame, speakerNs);
+    const PitInstant heardNow = InstantOfFrame(TimelineFrameOf(streamFrame, speakerNs));
+    TakeIncoming(heardNow, renderedAt, PitDuration::FromNanoseconds(readDelayNs), PitDuration{}, true);
+}
+
+void TonePlayer::Render(float* out, int frames, int channels, std::int64_t streamFrame, std::int64_t speakerNs,
+                        bool timingFresh, std::int64_t renderedNs) {
+    const PitInstant renderedAt = runClock_.InstantAt(renderedNs);
+    const std::int64_t first = TimelineFrameOf(streamFrame, speakerNs);
     const PitDuration period{static_cast<std::int64_t>(frames) * kPitHz / renderer_.SampleRate()};
-    TakeIncoming(InstantOfFrame(first), renderedAt, period, timingFresh);
+    const PitInstant heardNow = InstantOfFrame(first);
+    TakeIncoming(heardNow, renderedAt, heardNow - renderedAt, period, timingFresh);
     // Frames played again come first; the renderer goes on from where it stopped.
     const int replayed = std::min(frames, replayEnd_ - replayFrom_);
     for (int i = 0; i < replayed; ++i) {

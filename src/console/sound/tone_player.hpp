@@ -78,6 +78,15 @@ public:
     // the silence after it.
     void ReplayDroppedTail(std::int64_t frames);
 
+    // Stream's thread, while the device has not begun to read the stream at all (a sink still
+    // playing out what it rendered ahead while it was idle) but says when it will: the stretches
+    // handed over so far are decided as if a buffer starting at stream frame `streamFrame` were
+    // rendered now and reached the speaker at CLOCK_MONOTONIC `speakerNs`. The hold covers only the
+    // delay the stream will have once it is read (`readDelayNs`); the wait before that moves the
+    // stretch later, as a wake, so the stretches after it keep the short hold.
+    void Anticipate(std::int64_t streamFrame, std::int64_t speakerNs, std::int64_t readDelayNs,
+                    std::int64_t renderedNs = RunClock::MonotonicNanoseconds());
+
     // Any thread. The stream stops and will start again (a pause, a restart after an error): the
     // first buffer after it anchors the mapping afresh and chooses the hold anew. Call while the
     // stream is not running.
@@ -104,7 +113,12 @@ private:
     // The most frames a buffer the device may cut holds (a sound server's largest cycle).
     static constexpr int kMaxReplayFrames = 8192;
 
-    void TakeIncoming(PitInstant heardNow, PitInstant renderedAt, PitDuration period, bool timingFresh);
+    // `holdDelay`: the delay from rendering to hearing that the hold is to cover.
+    void TakeIncoming(PitInstant heardNow, PitInstant renderedAt, PitDuration holdDelay, PitDuration period,
+                      bool timingFresh);
+    // The start of every call on the stream's thread: a restart taken, the buffer's first frame on
+    // the timeline.
+    std::int64_t TimelineFrameOf(std::int64_t streamFrame, std::int64_t speakerNs);
     void Publish(PitInstant stretchStart, int wakeTicks, int holdTicks);
     PitInstant InstantOfFrame(std::int64_t frame) const;
 

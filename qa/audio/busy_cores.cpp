@@ -1,0 +1,34 @@
+#include "busy_cores.hpp"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace zelvoria {
+
+BusyCores::BusyCores(unsigned leftFree) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned count = cores > leftFree ? cores - leftFree : 0;
+    const pid_t parent = getpid();
+    for (unsigned i = 0; i < count; ++i) {
+        const pid_t child = fork();
+        if (child == 0) {
+            // Gone with the caller, however it ends.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(0);
+            volatile unsigned long spin = 0;
+            for (;;) spin = spin + 1;
+        }
+        if (child > 0) children_.push_back(child);
+    }
+}
+
+BusyCores::~BusyCores() {
+    for (const pid_t child : children_) kill(child, SIGKILL);
+    for (const pid_t child : children_) waitpid(child, nullptr, 0);
+}
+
+}  // namespace zelvoria
