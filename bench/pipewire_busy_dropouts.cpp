@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "busy_cores.hpp"
 #include "busy_dropouts.hpp"
 
 using namespace zelvoria;
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     std::printf("| round | cores spinning | the program (sweep) | pw-cat --latency=100ms |\n");
     std::printf("| --- | --- | --- | --- |\n");
     for (int round = 1; round <= rounds; ++round) {
-        const BusyProcesses busy(AllButThreeCores());
+        const BusyCores busy(3);  // all the cores but three
         const DropoutRun program = ProgramSweepDropouts(sink, kSeconds);
         const DropoutRun server = PwCatDropouts(sink, kSeconds, "100ms");
         auto cell = [](const DropoutRun& run) {
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
             std::snprintf(text, sizeof text, "%zu in %.1f s", run.dropouts, run.soundSeconds);
             return std::string(text);
         };
-        std::printf("| %d | %zu | %s | %s |\n", round, busy.Count(), cell(program).c_str(), cell(server).c_str());
+        std::printf("| %d | %u | %s | %s |\n", round, busy.Count(), cell(program).c_str(), cell(server).c_str());
         std::fflush(stdout);
     }
     return 0;

@@ -68,33 +68,6 @@ bool WriteSquareWave(const std::string& path, double seconds) {
 
 }  // namespace
 
-BusyProcesses::BusyProcesses(unsigned count) {
-    const pid_t parent = getpid();
-    for (unsigned i = 0; i < count; ++i) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) _exit(0);
-            std::uint64_t spin = 0;
-            for (;;) {
-                spin = spin + 1;
-                asm volatile("" : "+r"(spin));
-            }
-        }
-        if (pid > 0) pids_.push_back(pid);
-    }
-}
-
-BusyProcesses::~BusyProcesses() {
-    for (const pid_t pid : pids_) kill(pid, SIGKILL);
-    for (const pid_t pid : pids_) waitpid(pid, nullptr, 0);
-}
-
-unsigned AllButThreeCores() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 4 ? cores - 3 : 1;
-}
-
 std::size_t CountDropouts(std::span<const float> recording, int rate) {
     const auto minGap = static_cast<std::size_t>(kDropoutSeconds * rate);
     const auto stretches = audio_analysis::FindStretches(recording, minGap);

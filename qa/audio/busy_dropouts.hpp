@@ -5,32 +5,12 @@
 // and the silences of 2 ms or more between the first and the last sound of each counted. Shared by
 // the real-path test and the benchmark figure.
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace zelvoria {
-
-// Busy loops, one process each, at the caller's priority; ended by their PIDs when this goes, and
-// with the process that started them should it die first.
-class BusyProcesses {
-public:
-    explicit BusyProcesses(unsigned count);
-    ~BusyProcesses();
-    BusyProcesses(const BusyProcesses&) = delete;
-    BusyProcesses& operator=(const BusyProcesses&) = delete;
-
-    std::size_t Count() const { return pids_.size(); }
-
-private:
-    std::vector<pid_t> pids_;
-};
-
-// All the machine's cores but three (at least one).
-unsigned AllButThreeCores();
 
 // Silences of at least 2 ms at `rate` between the first and the last sound of `recording`.
 std::size_t CountDropouts(std::span<const float> recording, int rate);

@@ -19,6 +19,7 @@
 #include "console/audio/silent_output.hpp"
 #include "pipewire_monitor_recorder.hpp"
 #include "bounded_output.hpp"
+#include "busy_cores.hpp"
 #include "busy_dropouts.hpp"
 #include "queued_tone_player.hpp"
 #include "sound_clients.hpp"
@@ -246,12 +247,12 @@ TEST(PipeWirePath, OnABusyMachineNoMoreDropoutsThanTheServersOwnPlayerWithA100ms
     if (sink.empty() || std::getenv("ZELVORIA_TEST_BUSY") == nullptr) {
         GTEST_SKIP() << "run through with_private_pipewire.sh with ZELVORIA_TEST_BUSY";
     }
-    const BusyProcesses busy(AllButThreeCores());
+    const BusyCores busy(3);  // all the cores but three
     const DropoutRun program = ProgramSweepDropouts(sink, 15.0);
     const DropoutRun server = PwCatDropouts(sink, 15.0, "100ms");
     ASSERT_EQ(program.failure, "");
     ASSERT_EQ(server.failure, "");
-    std::printf("busy machine (%zu cores spinning): the program %zu dropouts in %.1f s of sweep, pw-cat (100 ms) "
+    std::printf("busy machine (%u cores spinning): the program %zu dropouts in %.1f s of sweep, pw-cat (100 ms) "
                 "%zu in %.1f s\n",
                 busy.Count(), program.dropouts, program.soundSeconds, server.dropouts, server.soundSeconds);
     EXPECT_GE(program.soundSeconds, 14.5);
