@@ -1,5 +1,6 @@
 #include "busy_cores.hpp"
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -9,8 +10,15 @@
 
 namespace zelvoria {
 
+unsigned BusyCores::UsableCores() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return static_cast<unsigned>(CPU_COUNT(&allowed));
+    return std::thread::hardware_concurrency();
+}
+
 BusyCores::BusyCores(unsigned leftFree) {
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = UsableCores();
     const unsigned count = cores > leftFree ? cores - leftFree : 0;
     const pid_t parent = getpid();
     for (unsigned i = 0; i < count; ++i) {

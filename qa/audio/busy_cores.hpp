@@ -11,13 +11,17 @@ namespace zelvoria {
 
 class BusyCores {
 public:
-    // Spins on all but `leftFree` of the machine's cores (none when it has no more).
+    // Spins on all but `leftFree` of the cores this process may run on (none when it has no
+    // more): a run confined to two cores, as a small machine or a container has it, gets no loops.
     explicit BusyCores(unsigned leftFree);
     ~BusyCores();
     BusyCores(const BusyCores&) = delete;
     BusyCores& operator=(const BusyCores&) = delete;
 
     unsigned Count() const { return static_cast<unsigned>(children_.size()); }
+
+    // The cores this process may run on, which a confined run has fewer of than the machine.
+    static unsigned UsableCores();
 
 private:
     std::vector<pid_t> children_;

@@ -16,13 +16,13 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "busy_cores.hpp"
 #include "option_screens.hpp"
 #include "program_steps.hpp"
 #include "pulse_timed_recorder.hpp"
@@ -38,32 +38,13 @@ using Clock = std::chrono::steady_clock;
 constexpr double kBeepSeconds = 4.5 * 65536.0 / 1193180.0;
 constexpr double kWholeShare = 0.95;
 
-// Half the machine's cores spin while a run goes on, at the program's own priority.
-class BusyCores {
-public:
-    BusyCores() {
-        const unsigned count = std::max(2u, std::thread::hardware_concurrency() / 2);
-        for (unsigned i = 0; i < count; ++i) {
-            threads_.emplace_back([this] {
-                std::uint64_t spin = 0;
-                while (!stop_.load(std::memory_order_relaxed)) {
-                    spin = spin + 1;
-                    asm volatile("" : "+r"(spin));
-                }
-            });
-        }
-    }
-    ~BusyCores() {
-        stop_.store(true);
-        for (std::thread& thread : threads_) thread.join();
-    }
-    BusyCores(const BusyCores&) = delete;
-    BusyCores& operator=(const BusyCores&) = delete;
-
-private:
-    std::atomic<bool> stop_{false};
-    std::vector<std::thread> threads_;
-};
+// Half the cores this run may use spin while it goes on (at least two), at the program's own
+// priority.
+BusyCores HalfTheCoresBusy() {
+    const unsigned cores = BusyCores::UsableCores();
+    const unsigned spinning = std::max(2u, cores / 2);
+    return BusyCores(cores > spinning ? cores - spinning : 0);
+}
 
 LaunchOptions WithSound() {
     LaunchOptions options;
@@ -112,7 +93,7 @@ TEST(FirstSecond, ABeepAskedForWhileTheDeviceOpensIsHeardWholeAndNothingIsSaid) 
         const std::size_t framesThen = recorder.Frames();
         std::string errors;
         {
-            const BusyCores busy;
+            const BusyCores busy = HalfTheCoresBusy();
             const auto started = Clock::now();
             TerminalRun run(WithSound());
             ASSERT_TRUE(run.WaitForScreen(NoticeScreen()));
