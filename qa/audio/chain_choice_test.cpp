@@ -22,6 +22,8 @@
 namespace zelvoria {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int kRate = PulseTimedRecorder::kRate;
 
 TEST(ChainChoice, APipeWireThatLinksNothingGivesWayToAWorkingPulseAudio) {
@@ -34,11 +36,7 @@ TEST(ChainChoice, APipeWireThatLinksNothingGivesWayToAWorkingPulseAudio) {
     QueuedTonePlayer player([](const RunClock& clock, std::shared_ptr<const WakeSignal>) { return OpenSoundOutput(clock); });
     // The first tone opens the chain: it waits out PipeWire's bound, then plays through PulseAudio.
     const std::vector<PlayedStretch> played = player.PlayShortRun();
-    player.Output().Finish(RunClock::MonotonicNanoseconds() + 2'000'000'000);
-    const SoundFigures figures = player.Output().Figures();
-    const std::string closing = player.Output().ClosingLine();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::vector<float> recording = recorder.Stop();
+    const auto [figures, closing, recording] = player.FinishAndRecord(recorder, 2000ms, 100ms);
 
     EXPECT_EQ(figures.client, "pulseaudio");
     EXPECT_EQ(closing, "");

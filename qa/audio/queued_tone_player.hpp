@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
@@ -79,6 +80,21 @@ public:
         return played;
     }
     SoundOutput& Output() { return *output_; }
+    // What a run says once its tones have played out (within `bound`), and what the recorder heard
+    // of them, recorded `tail` longer so that the last tone has reached the monitor.
+    struct PlayedOut {
+        SoundFigures figures;
+        std::string closing;
+        std::vector<float> recording;
+    };
+    template <class Recorder>
+    PlayedOut FinishAndRecord(Recorder& recorder, std::chrono::milliseconds bound, std::chrono::milliseconds tail) {
+        output_->Finish(RunClock::MonotonicNanoseconds() + std::chrono::nanoseconds(bound).count());
+        PlayedOut out{output_->Figures(), output_->ClosingLine(), {}};
+        std::this_thread::sleep_for(tail);
+        out.recording = recorder.Stop();
+        return out;
+    }
     // Ends the output (as the program does at exit) without waiting for its destructor.
     std::unique_ptr<SoundOutput> Release() { return std::move(output_); }
 

@@ -25,6 +25,8 @@
 namespace zelvoria {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int kRate = PulseTimedRecorder::kRate;
 
 // A PulseAudio daemon started by the test on the socket the script's daemon had, with the same
@@ -85,11 +87,7 @@ TEST(ServerRestart, TheTonesAfterARestartAreHeardAndTheLineSaysTheSoundWasInterr
     ASSERT_TRUE(recorder.WaitForFrames(kRate / 5)) << "the new daemon's monitor records nothing";
     // The first tone after the restart goes through the chain again.
     const std::vector<PlayedStretch> after = player.PlayShortRun();
-    player.Output().Finish(RunClock::MonotonicNanoseconds() + 2'000'000'000);
-    const SoundFigures figures = player.Output().Figures();
-    const std::string closing = player.Output().ClosingLine();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::vector<float> recording = recorder.Stop();
+    const auto [figures, closing, recording] = player.FinishAndRecord(recorder, 2000ms, 100ms);
 
     EXPECT_EQ(figures.client, "pulseaudio");
     EXPECT_EQ(closing, kSoundInterruptedLine);
