@@ -53,6 +53,8 @@ TEST(StreamClock, TracksTheSpeakerWithinHalfAMillisecondAndNeverJumpsWhileTracki
             // callbacks come in a burst, measured as "now + latency" all the same.
             const double trueSpeakerNs = streamStartNs + kLatencyNs + static_cast<double>(frame) / framesPerNs + stallNs;
             const double callNs = std::max<double>(streamStartNs, trueSpeakerNs - kLatencyNs) + jitter(random) * 1e6;
+            // Nothing sounds here: a correction waiting for silence is made at once.
+            if (clock.Lagging()) clock.CatchUp();
             const std::int64_t timelineFrame =
                 clock.TimelineFrame(frame, static_cast<std::int64_t>(callNs) + kLatencyNs);
             const double idealFrame = (trueSpeakerNs - kDelayNs - kZeroNs) * kRate / 1e9;

@@ -39,10 +39,18 @@ public:
     void RunUntil(PitInstant until, bool fresh = true) {
         while (Now() < until) Step(fresh);
     }
+    // For the stream's first `buffers` buffers the device reports each heard `early` before it
+    // is (a server that has not begun to play a new stream yet): the mapping anchors that far off,
+    // and corrects itself once the stream has settled.
+    void ReportEarlyAtFirst(int buffers, PitDuration early) {
+        earlyBuffers_ = buffers;
+        earlyNs_ = early.Nanoseconds();
+    }
     void Step(bool fresh = true) {
         std::vector<float> out(kBuffer);
         const std::int64_t speakerNs = renderNs_ + delayNs_;
-        player_->Render(out.data(), kBuffer, 1, frame_, speakerNs, fresh, renderNs_);
+        const std::int64_t reportedNs = speakerNs - (frame_ < std::int64_t{earlyBuffers_} * kBuffer ? earlyNs_ : 0);
+        player_->Render(out.data(), kBuffer, 1, frame_, reportedNs, fresh, renderNs_);
         for (int i = 0; i < kBuffer; ++i) {
             if (out[static_cast<std::size_t>(i)] != 0.0f) sounds_.push_back(speakerNs + FrameNs(i));
         }
@@ -89,6 +97,8 @@ private:
     std::int64_t delayNs_;
     std::int64_t frame_ = 0;
     std::int64_t renderNs_ = 0;
+    int earlyBuffers_ = 0;
+    std::int64_t earlyNs_ = 0;
     std::vector<std::int64_t> sounds_;  // when each frame with sound is heard
     std::vector<float> samples_;
 };
@@ -268,6 +278,40 @@ TEST(TonePlayer, ABufferCutShortIsPlayedOnWholeAndTheNextStretchIsInPlace) {
         EXPECT_GE((*sound - (next.start + hearing.hold)).count, -1);
         EXPECT_EQ(cutShort.Player().GetCounters().clock.reanchors, 0);
     }
+}
+
+TEST(TonePlayer, TheSettledCorrectionWaitsForSilenceSoAToneSoundingThenKeepsItsLength) {
+    // The first report is 2 ms early: the mapping is 96 frames off until it settles, half a second
+    // into the stream, while a one-second tone sounds.
+    constexpr PitDuration kEarly = PitDuration::FromNanoseconds(2'000'000);
+    FakeStream plain(PitDuration::FromSeconds(0.01));
+    FakeStream early(PitDuration::FromSeconds(0.01));
+    early.ReportEarlyAtFirst(1, kEarly);
+    for (FakeStream* stream : {&plain, &early}) {
+        const ScheduledTone tone = ToneAt(stream->Now(), PitDuration::FromSeconds(1.0));
+        Decide(*stream, tone);
+        stream->RunUntil(tone.end + kTick * 4);
+    }
+    EXPECT_EQ(Sounding(early.Samples()), Sounding(plain.Samples())) << "the tone changed while it sounded";
+    const std::optional<PitInstant> first = early.FirstSoundFrom(PitInstant{});
+    const std::optional<PitInstant> plainFirst = plain.FirstSoundFrom(PitInstant{});
+    ASSERT_TRUE(first.has_value() && plainFirst.has_value());
+    EXPECT_NEAR(static_cast<double>((*first - *plainFirst).count), static_cast<double>(kEarly.count), 25.0)
+        << "the first stretch is heard where the early reports put it";
+
+    // In the silence after it the mapping takes its correction: the next stretch is heard where
+    // HearingOf says, and the stream played out only once that is past.
+    const ScheduledTone next = ToneAt(early.Now(), kTick);
+    const ToneHearing hearing = Decide(early, next);
+    early.RunUntil(next.end + hearing.hold);
+    EXPECT_FALSE(early.Player().PlayedOut(next.end + hearing.hold)) << "stopped on the mapping's word alone";
+    early.RunUntil(next.end + hearing.hold + kTick);
+    EXPECT_TRUE(early.Player().PlayedOut(early.Now()));
+    const std::optional<PitInstant> sound = early.FirstSoundFrom(next.start);
+    ASSERT_TRUE(sound.has_value());
+    EXPECT_LE((*sound - (next.start + hearing.hold)).count, 25);
+    EXPECT_GE((*sound - (next.start + hearing.hold)).count, -1);
+    EXPECT_EQ(early.Player().GetCounters().clock.reanchors, 0);
 }
 
 TEST(TonePlayer, QuietAndLost) {

@@ -56,8 +56,9 @@ std::int64_t StreamClock::TimelineFrame(std::int64_t streamFrame, std::int64_t s
         settleErrorSum_ += error;
         ++settleSamples_;
         if (elapsed >= primingFrames_ + settleFrames_) {
-            // The one correction that may jump: the stream has just (re)started.
-            offset_ -= std::llround(settleErrorSum_ / settleSamples_);
+            // The one correction that may jump, made where nothing sounds: a tone playing now
+            // would come out that many frames long or short.
+            lag_ -= std::llround(settleErrorSum_ / settleSamples_);
             settled_ = true;
             averagedError_ = 0.0;
             lastUpdateFrame_ = lastNudgeFrame_ = streamFrame;

@@ -5,6 +5,8 @@
 // with the scheduling of the audio thread), so the mapping is a fixed offset between stream frames
 // and timeline frames that is estimated once after the stream has settled and then only nudged one
 // frame at a time when the error, averaged over seconds, grows past a threshold: tones never jump.
+// The estimate itself is put in place only where nothing sounds (Lagging, CatchUp), so a tone that
+// plays while the stream settles keeps its length.
 // Without an underrun a frame's way to the speaker does not change, so what needs following is only
 // the device's clock running a little off the monotonic one (parts per ten thousand at most); the
 // threshold is set above the wander of the device's latency reports.
@@ -52,8 +54,9 @@ public:
         offset_ -= frames;
         rebasePending_ = anchored_;
     }
-    // Whether the timeline runs behind the reports since a HoldBack, and putting it back in place,
-    // a jump to be made only where nothing sounds.
+    // Whether the mapping waits for a correction (the estimate made once the stream has settled,
+    // the frames held back since a HoldBack), and making it: a jump to be made only where nothing
+    // sounds.
     bool Lagging() const { return lag_ != 0; }
     void CatchUp() {
         offset_ += lag_;
@@ -83,7 +86,7 @@ private:
     std::int64_t lastUpdateFrame_ = 0;
     std::int64_t lastNudgeFrame_ = 0;
     int stalledCalls_ = 0;
-    std::int64_t lag_ = 0;  // frames the timeline runs behind the reports, by a HoldBack
+    std::int64_t lag_ = 0;  // frames the mapping moves by where nothing sounds: the settled estimate, a HoldBack's
     bool rebasePending_ = false;
     Counters counters_;
 };

@@ -12,6 +12,10 @@ constexpr PitDuration kPlacementMargin = PitDuration::FromNanoseconds(1'000'000)
 // A moved stretch starts at least this long after it was decided, so the program's thread, woken
 // by the decision, is back before the moved start and goes on from exactly there.
 constexpr PitDuration kWakeSlack = PitDuration::FromNanoseconds(2'000'000);
+// The last tone counts as played out this long after the mapping says it was heard: the mapping
+// may be off by a server's wander of a few milliseconds, and by a correction still waiting for
+// silence, and a stream stopped on the mapping's word would cut the tone's end.
+constexpr PitDuration kPlayedOutMargin = PitDuration::FromNanoseconds(20'000'000);
 constexpr int kFieldBits = 8;
 constexpr std::uint64_t kFieldMask = (std::uint64_t{1} << kFieldBits) - 1;
 constexpr int kMostTicks = static_cast<int>(kFieldMask);
@@ -180,7 +184,7 @@ void TonePlayer::Render(float* out, int frames, int channels, std::int64_t strea
 bool TonePlayer::PlayedOut(PitInstant now) const {
     if (taken_.load(std::memory_order_acquire) != pushed_.load(std::memory_order_acquire)) return false;
     const PitInstant end{placedEnd_.load(std::memory_order_acquire)};
-    return RenderedThrough() >= end && now >= end;
+    return RenderedThrough() >= end && now >= end + kPlayedOutMargin;
 }
 
 bool TonePlayer::QuietFor(PitInstant now, PitDuration quiet) const {

@@ -95,7 +95,8 @@ public:
     void MarkLost() { lost_.store(true, std::memory_order_release); }
     bool Lost() const { return lost_.load(std::memory_order_acquire); }
 
-    // Whether every tone handed over has been rendered and heard whole by run instant `now`.
+    // Whether every tone handed over has been rendered and heard whole by run instant `now`, with a
+    // margin for the mapping's error: the stream may be stopped.
     bool PlayedOut(PitInstant now) const;
     // Whether nothing handed over is left to play and the last tone ended at least `quiet` before
     // `now`: the stream may be paused.
