@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
