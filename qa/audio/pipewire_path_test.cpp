@@ -176,21 +176,13 @@ TEST(PipeWirePath, GraphChangesMidSweepLeaveEveryToneWholeAndInPlace) {
     QueuedTonePlayer player(OpenDirectly);
     ASSERT_TRUE(player.HasOutput());
 
-    PlayedStretch sweep;
     std::size_t nextChange = 0;
-    PitInstant startedAt{};
-    for (int hz = 100; hz <= 11500; hz += 100) {
-        sweep.tones.push_back(player.Queue(DivisorFor(hz), PitDuration::Ticks(2)));
-        if (sweep.tones.size() == 1) {
-            sweep.heard = player.HeardAt(sweep.tones.front());
-            startedAt = player.Now();
-        }
-        if (nextChange < std::size(c.changes) &&
-            player.Now() >= startedAt + PitDuration::FromSeconds(c.changes[nextChange].atSeconds)) {
+    const PlayedStretch sweep = player.PlaySweep(100, 11500, [&](PitDuration elapsed) {
+        if (nextChange < std::size(c.changes) && elapsed >= PitDuration::FromSeconds(c.changes[nextChange].atSeconds)) {
             SetGraphSetting(c.key, c.changes[nextChange].value);
             ++nextChange;
         }
-    }
+    });
     EXPECT_EQ(nextChange, std::size(c.changes));
     // A stimulus half a second after the sweep, the stream still running: back in place.
     std::vector<PlayedStretch> stretches{sweep};
