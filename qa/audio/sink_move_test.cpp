@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,14 +36,21 @@ using audio_analysis::Stretch;
 
 constexpr int kRate = TestSinkRecorder::kRate;
 constexpr const char* kSecondSink = "zelvoria_second";
-// What the move may cost. PipeWire moves the stream between two cycles and drops nothing; the
-// sweep must add up to 3 frames, as without a move. PulseAudio's move itself drops what the old
-// sink had taken and not played (the test sink takes no rewinds) or, with rewinds, may play it on
-// both sinks: 1.7 ms either way in these runs, whatever the client writes, so its sweep must add
-// up to 2 ms. The second part must start within kGapMs of the end of the first.
+// What the move may cost. PipeWire moves the stream between two cycles and drops nothing: the
+// sweep must add up to 3 frames, as without a move. But each null sink drives its own cycles, out
+// of phase with the other's, so the rest starts on the new sink up to a cycle (21.3 ms at the
+// script's 1024 frames, 5.3 ms on a desktop's 256) before or after the old one's last: within a
+// cycle and 2 ms. PulseAudio's move itself drops what the old sink had taken and not played (the
+// test sink takes no rewinds) or, with rewinds, may play it on both sinks: 1.7 ms either way in
+// these runs, whatever the client writes, so its sweep must add up to 2 ms, its parts 5 ms apart
+// at most.
 constexpr double kPipeWireWholeToFrames = 3.0;
 constexpr double kPulseWholeToFrames = 2.0 * kRate / 1000;
-constexpr double kGapMs = 5.0;
+constexpr double kPulseGapMs = 5.0;
+double PipeWireGapMs() {
+    const char* quantum = std::getenv("ZELVORIA_TEST_PIPEWIRE_QUANTUM");
+    return (quantum == nullptr ? 1024 : std::atoi(quantum)) * 1000.0 / kRate + 2.0;
+}
 // Both clients place a stretch within half a millisecond on these servers (sound_clients.hpp).
 constexpr double kPlacementMs = std::max(kPipeWirePlacementMarginMs, kPulsePlacementMarginMs);
 
@@ -120,13 +128,15 @@ TEST(SinkMove, EveryToneWholeAcrossAMoveAndTheNextHeardInPlaceOnTheNewSink) {
     // The sweep: its start on the first sink, its rest on the second, together whole.
     std::vector<float> joined(before.begin() + static_cast<std::ptrdiff_t>(onFirst[0].begin),
                               before.begin() + static_cast<std::ptrdiff_t>(onFirst[0].end));
+    // With the silence after it, so that a sweep a little short is measured, not cut off.
     joined.insert(joined.end(), after.begin() + static_cast<std::ptrdiff_t>(onSecond[0].begin),
-                  after.begin() + static_cast<std::ptrdiff_t>(onSecond[0].end));
-    ExpectWholeInPitch(joined, Stretch{0, joined.size()}, sweep, kRate,
+                  after.begin() + static_cast<std::ptrdiff_t>(onSecond[1].begin));
+    const Stretch joinedSweep{0, onFirst[0].Length() + onSecond[0].Length()};
+    ExpectWholeInPitch(joined, joinedSweep, sweep, kRate,
                        figures.client == "pipewire" ? kPipeWireWholeToFrames : kPulseWholeToFrames);
     const double gapMs = (second.FrameNs(onSecond[0].begin) - first.FrameNs(onFirst[0].end)) / 1e6;
-    EXPECT_LE(gapMs, kGapMs);
-    EXPECT_GE(gapMs, -kGapMs);
+    const double mostGapMs = figures.client == "pipewire" ? PipeWireGapMs() : kPulseGapMs;
+    EXPECT_LE(std::abs(gapMs), mostGapMs);
 
     auto onsetMs = [&](const TestSinkRecorder& recorder, std::size_t frame, PitInstant heard) {
         return (recorder.FrameNs(frame) - static_cast<double>(player.Clock().MonotonicAt(heard))) / 1e6;
