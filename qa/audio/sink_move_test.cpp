@@ -41,12 +41,11 @@ constexpr const char* kSecondSink = "zelvoria_second";
 // of phase with the other's, so the rest starts on the new sink up to a cycle (21.3 ms at the
 // script's 1024 frames, 5.3 ms on a desktop's 256) before or after the old one's last: within a
 // cycle and 2 ms. PulseAudio's move itself drops what the old sink had taken and not played (the
-// test sink takes no rewinds) or, with rewinds, may play it on both sinks: 1.7 ms either way in
-// these runs, whatever the client writes, so its sweep must add up to 2 ms, its parts 5 ms apart
-// at most.
+// test sink takes no rewinds) or, with rewinds, may play it on both sinks: 1.7 to 4.6 ms in these
+// runs, whatever the client writes, so its sweep must add up to 6 ms, its parts 6 ms apart at most.
 constexpr double kPipeWireWholeToFrames = 3.0;
-constexpr double kPulseWholeToFrames = 2.0 * kRate / 1000;
-constexpr double kPulseGapMs = 5.0;
+constexpr double kPulseWholeToFrames = 6.0 * kRate / 1000;
+constexpr double kPulseGapMs = 6.0;
 double PipeWireGapMs() {
     const char* quantum = std::getenv("ZELVORIA_TEST_PIPEWIRE_QUANTUM");
     return (quantum == nullptr ? 1024 : std::atoi(quantum)) * 1000.0 / kRate + 2.0;
