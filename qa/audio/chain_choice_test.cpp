@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -38,6 +39,11 @@ TEST(ChainChoice, APipeWireThatLinksNothingGivesWayToAWorkingPulseAudio) {
     const std::vector<PlayedStretch> played = player.PlayShortRun();
     const auto [figures, closing, recording] = player.FinishAndRecord(recorder, 2000ms, 100ms);
 
+    std::printf("%s: open %.1f ms, %lld underflows, %lld reanchors, %lld nudges, %lld wakes, hold %d ticks, worst "
+                "callback %.2f ms\n",
+                figures.client.c_str(), figures.openMs, static_cast<long long>(figures.underflows),
+                static_cast<long long>(figures.reanchors), static_cast<long long>(figures.nudges),
+                static_cast<long long>(figures.wakes), figures.longestHoldTicks, figures.worstCallbackMs);
     EXPECT_EQ(figures.client, "pulseaudio");
     EXPECT_EQ(closing, "");
     CheckRecordedStretches(recording, kRate, static_cast<std::int64_t>(recorder.FirstFrameNs()), player.ZeroNs(),

@@ -82,7 +82,9 @@ PipeWireMonitorRecorder::PipeWireMonitorRecorder(const std::string& sink, int ra
             impl.core, "monitor recorder",
             pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Capture", PW_KEY_TARGET_OBJECT,
                               sink.c_str(), PW_KEY_STREAM_CAPTURE_SINK, "true", PW_KEY_NODE_LATENCY, "256/48000",
-                              nullptr));
+                              // Kept on this sink whatever the default becomes (a test may change
+                              // it, and the session manager moves the streams that follow it).
+                              PW_KEY_NODE_DONT_RECONNECT, "true", nullptr));
         pw_stream_add_listener(impl.stream, &impl.listener, &kEvents, &impl);
         std::uint8_t podBuffer[512];
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(podBuffer, sizeof podBuffer);

@@ -135,38 +135,55 @@ void SetGraphSetting(const char* key, int value) {
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-// The graph's quantum changed three times while the hearing sweep plays: 256 frames (the script's
-// ZELVORIA_TEST_PIPEWIRE_QUANTUM) to 2048, to 128 four seconds later, back to the default. Every
-// step must be recorded whole and in pitch, back to back in one stretch: a change must neither
-// drop frames inside a tone nor leave a silence after it. The changes come 1.6 s or more apart,
-// so a slow pw-metadata on a loaded machine moves a change but cannot merge two.
-TEST(PipeWirePath, GraphQuantumChangesMidSweepLeaveEveryToneWholeAndInPlace) {
+// A setting of the graph changed three times while the hearing sweep plays, each case named by
+// ZELVORIA_GRAPH_CHANGE: the quantum from 256 frames (the script's ZELVORIA_TEST_PIPEWIRE_QUANTUM)
+// to 2048, to 128 four seconds later, back to the default; the rate from the sink's 48 kHz to 96
+// kHz, to 44.1 kHz four seconds later, back to 48 kHz (the stream keeps its own rate and the graph
+// resamples it anew at each change). Every step must be recorded whole and in pitch, back to back:
+// a change must neither drop frames inside a tone nor leave a silence after it, and a stimulus
+// half a second after the sweep is heard when the output said. A quantum change leaves one
+// stretch, whole to 3 frames. A rate change suspends the graph and resumes it: its first cycle may
+// play before the stream's first buffer (a silence of at most that cycle, 1024 frames on the
+// test's graph, 21.3 ms; nothing the client can fill), and the resampler the graph makes or drops
+// moves the sound by its delay (32 frames, 0.7 ms; the recorder's own resampler likewise): one
+// stretch once such silences are left out, whole to 2 ms. The changes come 1.6 s or more apart, so a slow pw-metadata on a loaded machine
+// moves a change but cannot merge two.
+TEST(PipeWirePath, GraphChangesMidSweepLeaveEveryToneWholeAndInPlace) {
+    struct Change {
+        double atSeconds;
+        int value;
+    };
+    const struct Case {
+        const char* name;
+        const char* key;
+        Change changes[3];
+        std::size_t silenceFrames;  // the longest silence inside the sweep, one at most per change
+        double wholeToFrames;
+    } cases[] = {{"quantum", "clock.force-quantum", {{1.6, 2048}, {5.6, 128}, {9.6, 0}}, 0, 3.0},
+                 {"rate", "clock.force-rate", {{1.6, 96000}, {5.6, 44100}, {9.6, 48000}}, 1100, kRate / 500.0}};
     const std::string sink = TestSink();
-    if (sink.empty() || std::getenv("ZELVORIA_TEST_PIPEWIRE_QUANTUM") == nullptr) {
-        GTEST_SKIP() << "run through with_private_pipewire.sh with ZELVORIA_TEST_PIPEWIRE_QUANTUM";
+    const char* only = std::getenv("ZELVORIA_GRAPH_CHANGE");
+    if (sink.empty() || only == nullptr) {
+        GTEST_SKIP() << "run through with_private_pipewire.sh with ZELVORIA_GRAPH_CHANGE";
     }
+    const auto chosen = std::find_if(std::begin(cases), std::end(cases),
+                                     [&](const Case& c) { return std::string(only) == c.name; });
+    ASSERT_NE(chosen, std::end(cases)) << "no case named " << only;
+    const Case& c = *chosen;
+
     PipeWireMonitorRecorder recorder(sink);
     ASSERT_TRUE(recorder.WaitForFrames(kRate / 5)) << "the monitor records nothing";
     QueuedTonePlayer player(OpenDirectly);
     ASSERT_TRUE(player.HasOutput());
 
-    PlayedStretch sweep;
-    const struct { double atSeconds; int quantum; } changes[] = {{1.6, 2048}, {5.6, 128}, {9.6, 0}};
     std::size_t nextChange = 0;
-    PitInstant startedAt{};
-    for (int hz = 100; hz <= 11500; hz += 100) {
-        sweep.tones.push_back(player.Queue(DivisorFor(hz), PitDuration::Ticks(2)));
-        if (sweep.tones.size() == 1) {
-            sweep.heard = player.HeardAt(sweep.tones.front());
-            startedAt = player.Now();
-        }
-        if (nextChange < std::size(changes) &&
-            player.Now() >= startedAt + PitDuration::FromSeconds(changes[nextChange].atSeconds)) {
-            SetGraphSetting("clock.force-quantum", changes[nextChange].quantum);
+    const PlayedStretch sweep = player.PlaySweep(100, 11500, [&](PitDuration elapsed) {
+        if (nextChange < std::size(c.changes) && elapsed >= PitDuration::FromSeconds(c.changes[nextChange].atSeconds)) {
+            SetGraphSetting(c.key, c.changes[nextChange].value);
             ++nextChange;
         }
-    }
-    EXPECT_EQ(nextChange, std::size(changes));
+    });
+    EXPECT_EQ(nextChange, std::size(c.changes));
     // A stimulus half a second after the sweep, the stream still running: back in place.
     std::vector<PlayedStretch> stretches{sweep};
     player.PlayStimuli(stretches, {0.5});
@@ -184,16 +201,29 @@ TEST(PipeWirePath, GraphQuantumChangesMidSweepLeaveEveryToneWholeAndInPlace) {
     for (const auto& stretch : found) {
         foundText += " " + std::to_string(stretch.begin) + "+" + std::to_string(stretch.Length());
     }
-    ASSERT_EQ(found.size(), stretches.size()) << "stretches recorded:" << foundText;
+    const JoinedRecording joined = JoinAcrossGaps(recording, c.silenceFrames);
+    ASSERT_EQ(joined.stretches.size(), stretches.size()) << "stretches recorded:" << foundText;
+    EXPECT_LE(joined.gaps.size(), std::size(c.changes)) << "stretches recorded:" << foundText;
+    std::int64_t expectedFrames = 0;
+    for (const ScheduledTone& tone : sweep.tones) expectedFrames += FramesOf(tone, kRate);
     for (std::size_t i = 0; i < stretches.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "stretch " << i);
-        ExpectWholeInPitch(recording, found[i], stretches[i], kRate);
-        // Each stretch begins where the output said, whatever happened inside the one before.
-        EXPECT_NEAR(OnsetAgainstHeardMs(recorder, found[i].begin, player.ZeroNs(), stretches[i].heard), 0.0,
-                    kPipeWirePlacementMarginMs);
+        ExpectWholeInPitch(joined.samples, joined.stretches[i], stretches[i], kRate, c.wholeToFrames);
     }
-    std::printf("quantum changes: %lld cut buffers played again, %lld nudges, %lld underflows, hold %d ticks\n",
-                static_cast<long long>(figures.replays), static_cast<long long>(figures.nudges),
+    // The sweep and the stimulus each begin where the output said, whatever happened in between.
+    const double sweepOnsetMs = OnsetAgainstHeardMs(recorder, found.front().begin, player.ZeroNs(), sweep.heard);
+    const double stimulusOnsetMs =
+        OnsetAgainstHeardMs(recorder, found.back().begin, player.ZeroNs(), stretches.back().heard);
+    EXPECT_NEAR(sweepOnsetMs, 0.0, kPipeWirePlacementMarginMs);
+    EXPECT_NEAR(stimulusOnsetMs, 0.0, kPipeWirePlacementMarginMs);
+    std::string silences;
+    for (const std::size_t gap : joined.gaps) silences += " " + std::to_string(gap);
+    std::printf("%s changes: sweep %lld frames of %lld, silences inside it (frames):%s; stimulus %.3f ms from its "
+                "moment; %lld lost buffers played again, %lld graph changes followed, %lld nudges, %lld underflows, "
+                "hold %d ticks\n",
+                c.name, static_cast<long long>(joined.stretches[0].Length()), static_cast<long long>(expectedFrames),
+                silences.c_str(), stimulusOnsetMs, static_cast<long long>(figures.replays),
+                static_cast<long long>(figures.pathChanges), static_cast<long long>(figures.nudges),
                 static_cast<long long>(figures.underflows), figures.longestHoldTicks);
 }
 

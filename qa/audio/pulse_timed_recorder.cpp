@@ -45,8 +45,10 @@ PulseTimedRecorder::PulseTimedRecorder(const std::string& sink, Latency latency)
     attr.maxlength = static_cast<std::uint32_t>(-1);
     const bool close = latency == Latency::Close;
     attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(close ? 5'000 : 2'000'000, &spec));
+    // Kept on this monitor whatever the default source becomes (a test may change the default sink,
+    // which moves every stream not placed by hand, recordings of a monitor too).
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                                      (close ? PA_STREAM_ADJUST_LATENCY : 0));
+                                                      PA_STREAM_DONT_MOVE | (close ? PA_STREAM_ADJUST_LATENCY : 0));
     const std::string monitor = sink + ".monitor";
     if (pa_stream_connect_record(stream, monitor.c_str(), &attr, flags) == 0) {
         while (pa_stream_get_state(stream) == PA_STREAM_CREATING) pa_threaded_mainloop_wait(loop_);

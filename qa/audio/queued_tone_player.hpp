@@ -62,6 +62,21 @@ public:
         }
         return sweep;
     }
+    // The hearing sweep's steps from `fromHz` to `toHz`, 100 Hz apart, two ticks each, paced by
+    // the queue; `afterStep` is called after each step is queued with the time since the first.
+    PlayedStretch PlaySweep(int fromHz, int toHz, const std::function<void(PitDuration)>& afterStep) {
+        PlayedStretch sweep;
+        PitInstant startedAt{};
+        for (int hz = fromHz; hz <= toHz; hz += 100) {
+            sweep.tones.push_back(Queue(DivisorFor(hz), PitDuration::Ticks(2)));
+            if (sweep.tones.size() == 1) {
+                sweep.heard = HeardAt(sweep.tones.front());
+                startedAt = Now();
+            }
+            afterStep(Now() - startedAt);
+        }
+        return sweep;
+    }
     // Reflex stimuli (1000 Hz, one tick), each queued `gap` seconds after the last stretch ended.
     void PlayStimuli(std::vector<PlayedStretch>& stretches, std::initializer_list<double> gaps) {
         for (double gap : gaps) {

@@ -10,10 +10,10 @@
 namespace zelvoria {
 
 void ExpectWholeInPitch(std::span<const float> recording, const audio_analysis::Stretch& found,
-                        const PlayedStretch& played, int rate) {
+                        const PlayedStretch& played, int rate, double wholeToFrames) {
     std::int64_t expected = 0;
     for (const ScheduledTone& tone : played.tones) expected += FramesOf(tone, rate);
-    EXPECT_NEAR(static_cast<double>(found.Length()), static_cast<double>(expected), 3.0);
+    EXPECT_NEAR(static_cast<double>(found.Length()), static_cast<double>(expected), wholeToFrames);
 
     std::size_t toneBegin = found.begin;
     for (const ScheduledTone& tone : played.tones) {
@@ -32,6 +32,25 @@ void ExpectWholeInPitch(std::span<const float> recording, const audio_analysis::
         }
         toneBegin += frames;
     }
+}
+
+JoinedRecording JoinAcrossGaps(std::span<const float> recording, std::size_t gapFrames) {
+    JoinedRecording joined;
+    const auto found = audio_analysis::FindStretches(recording);
+    std::size_t copiedTo = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (i > 0 && found[i].begin - found[i - 1].end <= gapFrames) {
+            joined.gaps.push_back(found[i].begin - found[i - 1].end);
+            copiedTo = found[i].begin;  // the silence is left out
+        }
+        joined.samples.insert(joined.samples.end(), recording.begin() + static_cast<std::ptrdiff_t>(copiedTo),
+                              recording.begin() + static_cast<std::ptrdiff_t>(found[i].end));
+        copiedTo = found[i].end;
+    }
+    joined.samples.insert(joined.samples.end(), recording.begin() + static_cast<std::ptrdiff_t>(copiedTo),
+                          recording.end());
+    joined.stretches = audio_analysis::FindStretches(joined.samples);
+    return joined;
 }
 
 std::vector<double> CheckRecordedStretches(const std::vector<float>& recording, int rate,

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,17 +40,17 @@ public:
     void RunUntil(PitInstant until, bool fresh = true) {
         while (Now() < until) Step(fresh);
     }
-    // For the stream's first `buffers` buffers the device reports each heard `early` before it
-    // is (a server that has not begun to play a new stream yet): the mapping anchors that far off,
-    // and corrects itself once the stream has settled.
-    void ReportEarlyAtFirst(int buffers, PitDuration early) {
-        earlyBuffers_ = buffers;
-        earlyNs_ = early.Nanoseconds();
-    }
+    // The first report is `early` before the truth (a server that has not begun to play a new
+    // stream yet): the mapping anchors that far off, and corrects itself once the stream has settled.
+    void ReportFirstEarly(PitDuration early) { wander_ = {PitDuration{-early.count}}; }
     void Step(bool fresh = true) {
         std::vector<float> out(kBuffer);
         const std::int64_t speakerNs = renderNs_ + delayNs_;
-        const std::int64_t reportedNs = speakerNs - (frame_ < std::int64_t{earlyBuffers_} * kBuffer ? earlyNs_ : 0);
+        std::int64_t reportedNs = speakerNs;
+        if (!wander_.empty()) {
+            reportedNs += wander_.front().Nanoseconds();
+            wander_.erase(wander_.begin());
+        }
         player_->Render(out.data(), kBuffer, 1, frame_, reportedNs, fresh, renderNs_);
         for (int i = 0; i < kBuffer; ++i) {
             if (out[static_cast<std::size_t>(i)] != 0.0f) sounds_.push_back(speakerNs + FrameNs(i));
@@ -58,9 +59,17 @@ public:
         frame_ += kBuffer;
         renderNs_ += FrameNs(kBuffer);
     }
-    // The device drops the last `frames` of the buffer rendered last and goes on at its pace (a
-    // graph that shortened the cycle it had asked that buffer for, on a timer), and the player is
-    // told before its next buffer.
+    // The way to the speaker changes (the graph's rate or its sink): the delay from here on, the
+    // reports off the truth by `wander` for the next buffers (a graph settling for a cycle or two),
+    // and the player told before its next buffer.
+    void ChangePath(PitDuration delay, std::vector<PitDuration> wander) {
+        delayNs_ = delay.Nanoseconds();
+        wander_ = std::move(wander);
+        player_->PathChanged();
+    }
+    // The device drops the last `frames` rendered (of the last buffer: a graph that shortened the
+    // cycle it had asked that buffer for; more: a graph that took back the buffer queued and its
+    // resampler's frames) and goes on at its pace, and the player is told before its next buffer.
     void CutLastBuffer(int frames) {
         samples_.resize(samples_.size() - static_cast<std::size_t>(frames));
         const std::int64_t lastBufferNs = renderNs_ - FrameNs(kBuffer) + delayNs_;
@@ -97,9 +106,8 @@ private:
     std::int64_t delayNs_;
     std::int64_t frame_ = 0;
     std::int64_t renderNs_ = 0;
-    int earlyBuffers_ = 0;
-    std::int64_t earlyNs_ = 0;
     std::vector<std::int64_t> sounds_;  // when each frame with sound is heard
+    std::vector<PitDuration> wander_;
     std::vector<float> samples_;
 };
 
@@ -250,32 +258,45 @@ TEST(TonePlayer, NoStretchIsPlacedOnAStaleTimeReading) {
 // A buffer the device cuts short inside a stretch (a graph whose cycle shrank after it asked for
 // the buffer): what was cut is played next, so the stretch sounds whole, sample for sample as
 // without the cut; the next stretch, after a silence, is heard exactly when said.
+// A stretch of one tone, asked for now, is heard at its hold to the frame (25 pit units, 21 us).
+void ExpectNextStretchInPlace(FakeStream& stream) {
+    const ScheduledTone next = ToneAt(stream.Now(), kTick);
+    const ToneHearing hearing = Decide(stream, next);
+    stream.RunUntil(next.end + kTick * 3);
+    const std::optional<PitInstant> sound = stream.FirstSoundFrom(next.start);
+    ASSERT_TRUE(sound.has_value());
+    EXPECT_LE((*sound - (next.start + hearing.hold)).count, 25);
+    EXPECT_GE((*sound - (next.start + hearing.hold)).count, -1);
+}
+
+// A stretch of two tones of `length` played from `from`, `change` done to the stream `after` into
+// it, and played out.
+void PlayTwoTones(FakeStream& stream, PitInstant from, PitDuration length, PitDuration after,
+                  const std::function<void(FakeStream&)>& change) {
+    stream.RunUntil(from);
+    const ScheduledTone first = ToneAt(stream.Now(), length);
+    Decide(stream, first);
+    stream.Player().Push({first.end, first.end + length, 2000});
+    stream.RunUntil(first.start + after);
+    change(stream);
+    stream.RunUntil(first.end + kTick * 8);
+}
+
 TEST(TonePlayer, ABufferCutShortIsPlayedOnWholeAndTheNextStretchIsInPlace) {
     for (const int cut : {40, 200, kBuffer}) {
         SCOPED_TRACE(testing::Message() << cut << " frames cut");
         FakeStream plain(PitDuration::FromSeconds(0.01));
         FakeStream cutShort(PitDuration::FromSeconds(0.01));
-        for (FakeStream* stream : {&plain, &cutShort}) {
-            stream->RunUntil(PitInstant{} + PitDuration::FromSeconds(0.3));
-            const ScheduledTone first = ToneAt(stream->Now(), kTick * 2);
-            Decide(*stream, first);
-            stream->Player().Push({first.end, first.end + kTick * 2, 2000});
-            // Inside the first tone for the small cuts, inside the second for the whole buffer.
-            stream->RunUntil(first.start + kTick * (cut == kBuffer ? 3 : 2));
-            if (stream == &cutShort) stream->CutLastBuffer(cut);
-            stream->RunUntil(first.end + kTick * 6);
-        }
+        const PitInstant from = PitInstant{} + PitDuration::FromSeconds(0.3);
+        // Inside the first tone for the small cuts, inside the second for the whole buffer.
+        const PitDuration after = kTick * (cut == kBuffer ? 3 : 2);
+        PlayTwoTones(plain, from, kTick * 2, after, [](FakeStream&) {});
+        PlayTwoTones(cutShort, from, kTick * 2, after, [&](FakeStream& stream) { stream.CutLastBuffer(cut); });
         const std::vector<float> heard = Sounding(cutShort.Samples());
         EXPECT_EQ(heard, Sounding(plain.Samples())) << "the stretch is not played whole";
         EXPECT_EQ(cutShort.Player().GetCounters().replays, 1);
 
-        const ScheduledTone next = ToneAt(cutShort.Now(), kTick);
-        const ToneHearing hearing = Decide(cutShort, next);
-        cutShort.RunUntil(next.end + kTick * 3);
-        const std::optional<PitInstant> sound = cutShort.FirstSoundFrom(next.start);
-        ASSERT_TRUE(sound.has_value());
-        EXPECT_LE((*sound - (next.start + hearing.hold)).count, 25);
-        EXPECT_GE((*sound - (next.start + hearing.hold)).count, -1);
+        ExpectNextStretchInPlace(cutShort);
         EXPECT_EQ(cutShort.Player().GetCounters().clock.reanchors, 0);
     }
 }
@@ -286,7 +307,7 @@ TEST(TonePlayer, TheSettledCorrectionWaitsForSilenceSoAToneSoundingThenKeepsItsL
     constexpr PitDuration kEarly = PitDuration::FromNanoseconds(2'000'000);
     FakeStream plain(PitDuration::FromSeconds(0.01));
     FakeStream early(PitDuration::FromSeconds(0.01));
-    early.ReportEarlyAtFirst(1, kEarly);
+    early.ReportFirstEarly(kEarly);
     for (FakeStream* stream : {&plain, &early}) {
         const ScheduledTone tone = ToneAt(stream->Now(), PitDuration::FromSeconds(1.0));
         Decide(*stream, tone);
@@ -300,18 +321,52 @@ TEST(TonePlayer, TheSettledCorrectionWaitsForSilenceSoAToneSoundingThenKeepsItsL
         << "the first stretch is heard where the early reports put it";
 
     // In the silence after it the mapping takes its correction: the next stretch is heard where
-    // HearingOf says, and the stream played out only once that is past.
-    const ScheduledTone next = ToneAt(early.Now(), kTick);
-    const ToneHearing hearing = Decide(early, next);
-    early.RunUntil(next.end + hearing.hold);
-    EXPECT_FALSE(early.Player().PlayedOut(next.end + hearing.hold)) << "stopped on the mapping's word alone";
-    early.RunUntil(next.end + hearing.hold + kTick);
-    EXPECT_TRUE(early.Player().PlayedOut(early.Now()));
-    const std::optional<PitInstant> sound = early.FirstSoundFrom(next.start);
-    ASSERT_TRUE(sound.has_value());
-    EXPECT_LE((*sound - (next.start + hearing.hold)).count, 25);
-    EXPECT_GE((*sound - (next.start + hearing.hold)).count, -1);
+    // HearingOf says.
+    ExpectNextStretchInPlace(early);
     EXPECT_EQ(early.Player().GetCounters().clock.reanchors, 0);
+
+    // The stream may stop only a margin past the last tone's heard end, for the mapping's error.
+    const ScheduledTone last = ToneAt(early.Now(), kTick);
+    const ToneHearing hearing = Decide(early, last);
+    early.RunUntil(last.end + hearing.hold);
+    EXPECT_FALSE(early.Player().PlayedOut(last.end + hearing.hold)) << "stopped on the mapping's word alone";
+    early.RunUntil(last.end + hearing.hold + kTick);
+    EXPECT_TRUE(early.Player().PlayedOut(early.Now()));
+}
+
+// A graph that changes its rate or its sink mid-stretch: the delay to the speaker jumps (longer
+// after a pause of the graph, shorter on a quicker sink), the reports settle only a few buffers
+// later, and a suspend may take back the buffer queued and what waited in the resampler. The
+// stretch is played whole, without a nudge or a jump, and the next one is heard in place.
+TEST(TonePlayer, ANewPathMidStretchLeavesItWholeAndTheNextStretchInPlace) {
+    const struct Case {
+        const char* name;
+        double delaySeconds;  // from 0.01
+        std::vector<PitDuration> wander;
+        int dropped;
+    } cases[] = {
+        {"a graph paused for 15 ms", 0.025, {PitDuration::FromSeconds(0.004), PitDuration::FromSeconds(-0.002)}, 0},
+        {"a quicker sink", 0.002, {PitDuration::FromSeconds(0.003)}, 0},
+        {"a suspend that took back the queue", 0.016, {}, kBuffer + 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeStream plain(PitDuration::FromSeconds(0.01));
+        FakeStream changed(PitDuration::FromSeconds(0.01));
+        // From a settled clock, the change inside the first tone.
+        const PitInstant from = PitInstant{} + PitDuration::FromSeconds(0.6);
+        PlayTwoTones(plain, from, kTick * 3, kTick * 2, [](FakeStream&) {});
+        PlayTwoTones(changed, from, kTick * 3, kTick * 2, [&](FakeStream& stream) {
+            if (c.dropped > 0) stream.CutLastBuffer(c.dropped);
+            stream.ChangePath(PitDuration::FromSeconds(c.delaySeconds), c.wander);
+        });
+        EXPECT_EQ(Sounding(changed.Samples()), Sounding(plain.Samples())) << "the stretch is not played whole";
+        const TonePlayer::Counters counters = changed.Player().GetCounters();
+        EXPECT_EQ(counters.pathChanges, 1);
+        EXPECT_EQ(counters.clock.nudges, 0);
+        EXPECT_EQ(counters.clock.reanchors, 0);
+        ExpectNextStretchInPlace(changed);
+    }
 }
 
 TEST(TonePlayer, QuietAndLost) {

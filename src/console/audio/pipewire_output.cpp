@@ -83,6 +83,13 @@ struct PipeWireOutput::Engine {
     std::int64_t streamFrames = 0;
     std::int64_t lastTimeNow = 0;
     std::int64_t playingFrames = 0;  // what the last callback filled: the graph plays it now
+    std::int64_t lastFilledFrames = 0;    // the same, kept over a pause of the graph
+    std::int64_t lastBufferedFrames = 0;  // what waited in the resampler at the last callback
+    std::int64_t graphRate = 0;           // the graph's rate and driver at the last callback
+    std::uint32_t driver = 0;
+    // Set on the loop thread when the stream's buffers are taken back (the graph suspends the
+    // stream to change its rate or its sink): the buffer queued last was never played.
+    std::atomic<bool> buffersTakenBack{false};
     // The graph's position, as the stream's node is given it (its current cycle's length).
     std::atomic<const spa_io_position*> position{nullptr};
 
@@ -158,6 +165,12 @@ void OnProcess(void* data) {
     // The last buffer is the one playing only if the last callback was a cycle ago (not before a
     // pause, nor before a cycle the stream missed).
     if (graph.nowNs - e.lastTimeNow > 2 * e.playingFrames * 1'000'000'000 / streamRate) e.playingFrames = 0;
+    // A graph that took the stream's buffers back (to change its rate, or its sink) dropped the
+    // one queued last, unplayed: it is played again, whole, rather than lost.
+    if (e.buffersTakenBack.exchange(false, std::memory_order_acq_rel) && e.lastFilledFrames > 0) {
+        e.cutBuffers.fetch_add(1, std::memory_order_relaxed);
+        player->ReplayDroppedTail(e.lastFilledFrames + e.lastBufferedFrames);
+    }
     // A quantum that shrank after the buffer now playing was asked for has cut that buffer short;
     // what was cut is played again rather than lost.
     if (const spa_io_position* position = e.position.load(std::memory_order_acquire); position != nullptr) {
@@ -170,6 +183,17 @@ void OnProcess(void* data) {
             player->ReplayDroppedTail(cut);
         }
     }
+    // A new graph rate or driver (a move to another sink) changes the way to the speaker: the
+    // resampler's delay, the cycle, the device's own delay. Nothing given is lost on the way but
+    // what was played again above, so the sound goes on as it is and the mapping follows the
+    // reports where they settle.
+    const spa_io_position* position = e.position.load(std::memory_order_acquire);
+    const std::uint32_t driver = position != nullptr ? position->clock.id : 0;
+    if (graph.rateDenom > 0 && e.graphRate > 0 && (graph.rateDenom != e.graphRate || driver != e.driver)) {
+        player->PathChanged();
+    }
+    if (graph.rateDenom > 0) e.graphRate = graph.rateDenom;
+    e.driver = driver;
     const BufferPlacement placement = PlaceBuffer(graph, static_cast<std::int64_t>(frames), e.playingFrames, stride,
                                                   streamRate, calledNs, e.lastTimeNow);
     e.lastTimeNow = graph.nowNs;
@@ -187,6 +211,8 @@ void OnProcess(void* data) {
                     fresh);
     e.streamFrames += static_cast<std::int64_t>(frames);
     e.playingFrames = static_cast<std::int64_t>(frames);
+    e.lastFilledFrames = e.playingFrames;
+    e.lastBufferedFrames = graph.bufferedFrames;
     out.chunk->offset = 0;
     out.chunk->stride = static_cast<std::int32_t>(stride);
     out.chunk->size = static_cast<std::uint32_t>(frames * static_cast<std::uint64_t>(stride));
@@ -208,6 +234,13 @@ void OnIoChanged(void* data, std::uint32_t id, void* area, std::uint32_t size) {
 }
 
 // Loop thread from here on.
+// The graph takes the stream's buffers back when it suspends it (a new rate, a new sink), and
+// whatever was queued in them is dropped.
+void OnRemoveBuffer(void* data, pw_buffer*) {
+    auto& e = *static_cast<Engine*>(data);
+    e.buffersTakenBack.store(true, std::memory_order_release);
+}
+
 // The format the graph settled on: the stream's rate.
 void OnParamChanged(void* data, std::uint32_t id, const spa_pod* param) {
     auto& e = *static_cast<Engine*>(data);
@@ -272,6 +305,7 @@ const pw_stream_events kStreamEvents = [] {
     events.process = &OnProcess;
     events.io_changed = &OnIoChanged;
     events.param_changed = &OnParamChanged;
+    events.remove_buffer = &OnRemoveBuffer;
     return events;
 }();
 

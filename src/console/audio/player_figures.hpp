@@ -14,6 +14,7 @@ inline void AddPlayerFigures(SoundFigures& figures, const TonePlayer::Counters& 
     figures.nudges = counters.clock.nudges;
     figures.reanchors = counters.clock.reanchors;
     figures.replays = counters.replays;
+    figures.pathChanges = counters.pathChanges;
     figures.worstClockErrorMs = counters.clock.worstErrorMs;
     figures.lateTones = counters.lateTones;
     figures.tonesDropped = counters.tonesDropped;

@@ -28,6 +28,7 @@ struct SoundFigures {
     std::int64_t nudges = 0;     // one-frame corrections of the frame-to-clock mapping
     std::int64_t reanchors = 0;  // re-anchorings of that mapping after a stall
     std::int64_t replays = 0;    // buffers the device cut short, their rest played again
+    std::int64_t pathChanges = 0;  // graph rate, driver or sink changes followed without a jump
     double worstClockErrorMs = 0;
     double worstCallbackMs = 0;  // longest time spent in one callback
     double bufferMs = 0;         // what the client kept queued at the end

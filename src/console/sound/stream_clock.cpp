@@ -11,6 +11,12 @@ constexpr double kSettleSeconds = 0.5;           // errors averaged for the one 
 constexpr int kStallCalls = 5;                    // calls in a row that must all be far off
 constexpr double kAveragingSeconds = 1.5;         // time constant of the averaged error
 constexpr double kNudgeSpacingSeconds = 0.1;      // at most ten one-frame corrections a second
+// After a Rebase the reports count as settled once they have moved less than kSteadyFrames from
+// one call to the next kSteadyCalls times in a row (a resampled stream's reports step by a frame
+// as its buffers alternate in length); past kMostRebaseCalls the tracking takes them as they are.
+constexpr double kSteadyFrames = 2.0;
+constexpr int kSteadyCalls = 3;
+constexpr int kMostRebaseCalls = 200;
 
 }  // namespace
 
@@ -29,12 +35,22 @@ double StreamClock::TargetFrame(std::int64_t speakerNs) const {
     return static_cast<double>(speakerNs - delayNs_ - zeroNs_) * 1e-9 * sampleRate_;
 }
 
+void StreamClock::Rebase() {
+    if (!anchored_) return;
+    if (!rebasing_) {
+        rebaseBefore_ = settled_ ? averagedError_ : (settleSamples_ > 0 ? settleErrorSum_ / settleSamples_ : 0.0);
+    }
+    rebasing_ = true;
+    rebaseCalls_ = 0;
+    steadyCalls_ = 0;
+}
+
 std::int64_t StreamClock::TimelineFrame(std::int64_t streamFrame, std::int64_t speakerNs) {
     const double target = TargetFrame(speakerNs);
     if (!anchored_) {
         anchored_ = true;
         lag_ = 0;
-        rebasePending_ = false;
+        rebasing_ = false;
         settled_ = false;
         settleErrorSum_ = 0.0;
         settleSamples_ = 0;
@@ -45,11 +61,13 @@ std::int64_t StreamClock::TimelineFrame(std::int64_t streamFrame, std::int64_t s
     const std::int64_t elapsed = streamFrame - firstStreamFrame_;
     if (elapsed < primingFrames_) return streamFrame + offset_;  // callbacks run ahead: no measure
 
-    if (rebasePending_) {
-        // What the reports say now, less what they said before, is the held-back frames' lag.
-        rebasePending_ = false;
-        const double before = settled_ ? averagedError_ : (settleSamples_ > 0 ? settleErrorSum_ / settleSamples_ : 0.0);
-        lag_ = std::llround(before - (static_cast<double>(streamFrame + offset_) - target));
+    if (rebasing_) {
+        // What the reports say now, less what they said before the change, is the timeline's lag.
+        const double raw = static_cast<double>(streamFrame + offset_) - target;
+        lag_ = std::llround(rebaseBefore_ - raw);
+        steadyCalls_ = rebaseCalls_ > 0 && std::abs(raw - lastRawError_) < kSteadyFrames ? steadyCalls_ + 1 : 0;
+        lastRawError_ = raw;
+        if (steadyCalls_ >= kSteadyCalls || ++rebaseCalls_ >= kMostRebaseCalls) rebasing_ = false;
     }
     const double error = static_cast<double>(streamFrame + offset_ + lag_) - target;
     if (!settled_) {
@@ -58,7 +76,9 @@ std::int64_t StreamClock::TimelineFrame(std::int64_t streamFrame, std::int64_t s
         if (elapsed >= primingFrames_ + settleFrames_) {
             // The one correction that may jump, made where nothing sounds: a tone playing now
             // would come out that many frames long or short.
-            lag_ -= std::llround(settleErrorSum_ / settleSamples_);
+            const std::int64_t correction = std::llround(settleErrorSum_ / settleSamples_);
+            lag_ -= correction;
+            rebaseBefore_ -= static_cast<double>(correction);  // kept by a Rebase still following
             settled_ = true;
             averagedError_ = 0.0;
             lastUpdateFrame_ = lastNudgeFrame_ = streamFrame;

@@ -42,21 +42,26 @@ public:
     void Reanchor() {
         anchored_ = false;
         lag_ = 0;
-        rebasePending_ = false;
+        rebasing_ = false;
     }
 
+    // The way from the stream to the speaker changed while no frame given was lost (the graph's
+    // rate or driver changed: a resampler's delay, the cycle, a device's own delay all differ): the
+    // timeline goes on from where it is, so nothing inside a tone is skipped or sounded twice, and
+    // runs that far from the reports. The reports are followed from where they settle (they move
+    // for a cycle or two after such a change), neither nudged nor re-anchored on meanwhile.
+    void Rebase();
     // The device dropped the last `frames` frames given to it, and they are played again: from the
-    // next call on, the timeline runs that far behind where it did. The reports are followed from
-    // where the next call finds them (a graph timed by a timer still reports the old place, a
-    // device's own delay shrinks by the frames it never got), so the held-back sound is neither
-    // nudged nor re-anchored while it plays.
+    // next call on, the timeline runs that far behind where it did, and the reports are followed
+    // from where they settle (a graph timed by a timer still reports the old place, a device's own
+    // delay shrinks by the frames it never got), as after a Rebase.
     void HoldBack(std::int64_t frames) {
+        Rebase();
         offset_ -= frames;
-        rebasePending_ = anchored_;
     }
-    // Whether the mapping waits for a correction (the estimate made once the stream has settled,
-    // the frames held back since a HoldBack), and making it: a jump to be made only where nothing
-    // sounds.
+    // Whether the timeline runs apart from the reports (the estimate made once the stream has
+    // settled, or since a Rebase or a HoldBack), and putting it back in place, a jump to be made
+    // only where nothing sounds.
     bool Lagging() const { return lag_ != 0; }
     void CatchUp() {
         offset_ += lag_;
@@ -86,8 +91,12 @@ private:
     std::int64_t lastUpdateFrame_ = 0;
     std::int64_t lastNudgeFrame_ = 0;
     int stalledCalls_ = 0;
-    std::int64_t lag_ = 0;  // frames the mapping moves by where nothing sounds: the settled estimate, a HoldBack's
-    bool rebasePending_ = false;
+    std::int64_t lag_ = 0;  // frames the timeline runs apart from the reports: the settled estimate, a Rebase's
+    bool rebasing_ = false;      // the lag follows the reports until they settle
+    double rebaseBefore_ = 0.0;  // the averaged error when the Rebase came
+    double lastRawError_ = 0.0;
+    int rebaseCalls_ = 0;
+    int steadyCalls_ = 0;
     Counters counters_;
 };
 

@@ -125,10 +125,11 @@ void TonePlayer::TakeIncoming(PitInstant heardNow, PitInstant renderedAt, PitDur
 }
 
 void TonePlayer::ReplayDroppedTail(std::int64_t frames) {
-    const int dropped = static_cast<int>(std::clamp<std::int64_t>(frames, 0, lastBufferFrames_));
+    const int dropped = static_cast<int>(std::clamp<std::int64_t>(frames, 0, recentFrames_));
     if (dropped == 0 || replayFrom_ != replayEnd_) return;  // nothing to play again, or still replaying
-    std::copy(lastBuffer_.begin() + (lastBufferFrames_ - dropped), lastBuffer_.begin() + lastBufferFrames_,
-              replay_.begin());
+    for (int i = 0; i < dropped; ++i) {
+        replay_[i] = recent_[(recentEnd_ + kMaxReplayFrames - dropped + i) % kMaxReplayFrames];
+    }
     replayFrom_ = 0;
     replayEnd_ = dropped;
     ++replays_;
@@ -172,11 +173,12 @@ void TonePlayer::Render(float* out, int frames, int channels, std::int64_t strea
     replayFrom_ += replayed;
     renderer_.Render(out + static_cast<std::ptrdiff_t>(replayed) * channels, frames - replayed, channels,
                      first + replayed, placed_);
-    lastBufferFrames_ = std::min(frames, kMaxReplayFrames);
-    const int keptFrom = frames - lastBufferFrames_;
-    for (int i = 0; i < lastBufferFrames_; ++i) {
-        lastBuffer_[i] = out[static_cast<std::ptrdiff_t>(keptFrom + i) * channels];
+    const int kept = std::min(frames, kMaxReplayFrames);
+    for (int i = frames - kept; i < frames; ++i) {
+        recent_[recentEnd_] = out[static_cast<std::ptrdiff_t>(i) * channels];
+        recentEnd_ = (recentEnd_ + 1) % kMaxReplayFrames;
     }
+    recentFrames_ = std::min(recentFrames_ + kept, kMaxReplayFrames);
     renderedThrough_.store(InstantOfFrame(first + frames).count, std::memory_order_release);
     lastRenderAt_.store(renderedAt.count, std::memory_order_release);
 }
@@ -202,6 +204,7 @@ TonePlayer::Counters TonePlayer::GetCounters() const {
     counters.lateTones = renderer_.LateTones();
     counters.tonesDropped = tonesDropped_;
     counters.replays = replays_;
+    counters.pathChanges = pathChanges_;
     counters.clock = clock_.GetCounters();
     return counters;
 }

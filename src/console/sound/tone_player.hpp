@@ -43,6 +43,7 @@ public:
         std::int64_t lateTones = 0;  // tones whose first frames were rendered before they came
         std::int64_t tonesDropped = 0;
         std::int64_t replays = 0;  // cut buffers played again
+        std::int64_t pathChanges = 0;  // changes of the way to the speaker followed without a jump
         StreamClock::Counters clock;
     };
 
@@ -71,12 +72,21 @@ public:
     void Render(float* out, int frames, int channels, std::int64_t streamFrame, std::int64_t speakerNs,
                 bool timingFresh = true, std::int64_t renderedNs = RunClock::MonotonicNanoseconds());
 
-    // Stream's thread, before the Render of the next buffer: the device played only the first
-    // frames of the last buffer rendered and dropped its last `frames` (a graph that shortened the
-    // cycle it had asked that buffer for). They are played again at the start of the next buffers,
+    // Stream's thread, before the Render of the next buffer: the device dropped the last `frames`
+    // frames rendered (a graph that shortened the cycle it had asked the last buffer for, or one
+    // that took back the buffer queued and its resampler's frames). They are played again at the start of the next buffers,
     // so the sound goes on whole, that much later; the stretch is put back in place at its end, in
     // the silence after it.
     void ReplayDroppedTail(std::int64_t frames);
+    // Stream's thread, before the Render of the next buffer: the way from the stream to the speaker
+    // changed (the graph's rate or its driver changed), and no frame given was lost on the way
+    // beyond what ReplayDroppedTail plays again. The sound goes
+    // on as rendered, the reports are followed from where they settle, and the stretch is put back
+    // in place at its end, in the silence after it.
+    void PathChanged() {
+        clock_.Rebase();
+        ++pathChanges_;
+    }
 
     // Stream's thread, while the device has not begun to read the stream at all (a sink still
     // playing out what it rendered ahead while it was idle) but says when it will: the stretches
@@ -111,7 +121,7 @@ public:
 
 private:
     static constexpr int kDecisions = 8;
-    // The most frames a buffer the device may cut holds (a sound server's largest cycle).
+    // The most frames a device may drop at once (a sound server's largest cycle).
     static constexpr int kMaxReplayFrames = 8192;
 
     // `holdDelay`: the delay from rendering to hearing that the hold is to cover.
@@ -153,13 +163,16 @@ private:
     std::int64_t stretches_ = 0;
     std::int64_t wakes_ = 0;
     int longestHoldTicks_ = 0;
-    // The last buffer as rendered (its first channel), and what of it is to be played again.
-    std::array<float, kMaxReplayFrames> lastBuffer_{};
-    int lastBufferFrames_ = 0;
+    // The last frames rendered (their first channel, a ring ending at recentEnd_), and what of them
+    // is to be played again.
+    std::array<float, kMaxReplayFrames> recent_{};
+    int recentEnd_ = 0;
+    int recentFrames_ = 0;
     std::array<float, kMaxReplayFrames> replay_{};
     int replayFrom_ = 0;
     int replayEnd_ = 0;
     std::int64_t replays_ = 0;
+    std::int64_t pathChanges_ = 0;
 };
 
 }  // namespace zelvoria
