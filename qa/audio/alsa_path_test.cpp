@@ -156,13 +156,18 @@ TEST_F(AlsaThroughPulse, TonesWholeInPitchAndHeardAtHeldAlsoAfterAPause) {
                 static_cast<long long>(figures.reanchors));
     // Every stretch, the ones woken from a pause included, shares one recorder clock, so their
     // differences are the client's own error. Through a server the client follows its delay
-    // reports only once their error averages past kServerReports' nudge threshold: the plugin's
-    // reports wander by about a millisecond, and after a pause the stream is anchored again on
-    // its first reports, which a host that holds the server's threads off skews by a few ms
-    // (spreads of 3.1 to 4.0 ms on a busy machine, with a recorder that added its own
-    // scheduling). A misread buffer (20 ms) or a stream placed before the server plays it
-    // (30 ms) is far past that.
-    EXPECT_LE(sorted.back() - sorted.front(), static_cast<double>(kServerReports.nudgeNs) / 1e6);
+    // reports only once their error averages past kServerReports' nudge threshold (the plugin's
+    // reports wander by about a millisecond), so each stretch lies within that threshold of where
+    // HearingOf put it, and two stretches may lie up to twice it apart. The stream's first start
+    // is anchored on the plugin's first reports, 0 to 3.6 ms early over runs on this machine
+    // (the stretches before the first pause; every wake anchors afresh, within 0.5 ms), and a
+    // host that holds the server's threads off skews the later ones a little the other way: a
+    // spread of 5.04 ms was seen under a compile load, every stretch within its threshold. A
+    // misread buffer (20 ms) or a stream placed before the server plays it (30 ms) is far past
+    // the threshold.
+    for (std::size_t i = 0; i < delaysMs.size(); ++i) {
+        EXPECT_LE(std::abs(delaysMs[i]), static_cast<double>(kServerReports.nudgeNs) / 1e6) << "stretch " << i;
+    }
     // The recorder places its frames by the server's own timing reports, to hundredths of a
     // millisecond, so the placement itself is checked (0.1 ms off on a quiet machine): within half
     // a period, so that a delay misread by one period (5 ms) fails, as the median of the
