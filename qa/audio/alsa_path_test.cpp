@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "console/audio/alsa_device.hpp"
 #include "console/audio/alsa_output.hpp"
 #include "console/audio/report_thresholds.hpp"
 #include "measure/proc_stats.hpp"
@@ -70,6 +71,17 @@ private:
     bench::ProcessAccount from_;
     std::int64_t fromNs_;
 };
+
+// The buffer grows one size after the device ran dry, at the next wake, and no further than the
+// largest; a wake without an underrun keeps it.
+TEST(AlsaBufferSize, OneLargerAtTheWakeAfterRunningDryUpToTheLargest) {
+    const struct { int size; bool ranDry; int atWake; } cases[] = {
+        {0, false, 0}, {0, true, 1}, {1, false, 1}, {1, true, 1}};
+    static_assert(kAlsaBufferSizes == 2, "the table covers every size");
+    for (const auto& c : cases) {
+        EXPECT_EQ(BufferSizeAtWake(c.size, c.ranDry), c.atWake) << "size " << c.size << (c.ranDry ? ", ran dry" : "");
+    }
+}
 
 // The client through the pulse plugin to the private daemon, the sink's monitor recorded from
 // before the output opens, standard error captured.
@@ -150,10 +162,10 @@ TEST_F(AlsaThroughPulse, TonesWholeInPitchAndHeardAtHeldAlsoAfterAPause) {
     std::string each;
     for (double ms : delaysMs) each += " " + std::to_string(ms).substr(0, 6);
     std::printf("onset in the sink against HeardAt (ms):%s; median %.2f, spread %.2f; device delay %.2f ms, "
-                "open %.2f ms, %lld pauses, %lld nudges, %lld reanchors\n",
+                "open %.2f ms, %lld pauses, %lld nudges, %lld reanchors, worst clock error %.2f ms\n",
                 each.c_str(), sorted[sorted.size() / 2], sorted.back() - sorted.front(), figures.deviceDelayMs,
                 figures.openMs, static_cast<long long>(figures.pauses), static_cast<long long>(figures.nudges),
-                static_cast<long long>(figures.reanchors));
+                static_cast<long long>(figures.reanchors), figures.worstClockErrorMs);
     // Every stretch, the ones woken from a pause included, shares one recorder clock, so their
     // differences are the client's own error. Through a server the client follows its delay
     // reports only once their error averages past kServerReports' nudge threshold (the plugin's

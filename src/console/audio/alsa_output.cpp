@@ -188,7 +188,7 @@ void AlsaOutput::Writer::SleepWhileQuiet() {
     }
     asleep.store(false, std::memory_order_release);
     if (stop.load(std::memory_order_acquire)) return;
-    if (ranDry && device.bufferSize + 1 < kAlsaBufferSizes) {
+    if (BufferSizeAtWake(device.bufferSize, ranDry) != device.bufferSize) {
         if (!GrowBuffer()) {
             Lose();
             return;
