@@ -171,12 +171,11 @@ TEST_F(AlsaThroughPulse, TonesWholeInPitchAndHeardAtHeldAlsoAfterAPause) {
     // reports only once their error averages past kServerReports' nudge threshold (the plugin's
     // reports wander by about a millisecond), so each stretch lies within that threshold of where
     // HearingOf put it, and two stretches may lie up to twice it apart. The stream's first start
-    // is anchored on the plugin's first reports, 0 to 3.6 ms early over runs on this machine
-    // (the stretches before the first pause; every wake anchors afresh, within 0.5 ms), and a
-    // host that holds the server's threads off skews the later ones a little the other way: a
-    // spread of 5.04 ms was seen under a compile load, every stretch within its threshold. A
-    // misread buffer (20 ms) or a stream placed before the server plays it (30 ms) is far past
-    // the threshold.
+    // is anchored on the plugin's first reports, up to 3.6 ms early on this machine with busy
+    // loops beside (the stretches before the first pause; every wake anchors afresh, within
+    // 1 ms), and a host that holds the server's threads off skews the later ones the other way:
+    // a spread of 5.04 ms was seen under a compile load. A misread buffer (20 ms) or a stream
+    // placed before the server plays it (30 ms) is far past the threshold.
     for (std::size_t i = 0; i < delaysMs.size(); ++i) {
         EXPECT_LE(std::abs(delaysMs[i]), static_cast<double>(kServerReports.nudgeNs) / 1e6) << "stretch " << i;
     }
