@@ -27,16 +27,14 @@ int main(int argc, char** argv) {
     std::printf("| --- | --- | --- | --- |\n");
     for (int round = 1; round <= rounds; ++round) {
         const BusyCores busy(3);  // all the cores but three
-        const SideBySide run = SweepBesidePwCat(sink, beside, kSeconds, "100ms");
-        const DropoutRun& program = run.program;
-        const DropoutRun& server = run.server;
+        const SideBySide both = SweepBesidePwCat(sink, beside, kSeconds, "100ms");
         auto cell = [](const DropoutRun& run) {
             if (!run.failure.empty()) return "not measured: " + run.failure;
             char text[64];
             std::snprintf(text, sizeof text, "%zu in %.1f s", run.dropouts, run.soundSeconds);
             return std::string(text);
         };
-        std::printf("| %d | %u | %s | %s |\n", round, busy.Count(), cell(program).c_str(), cell(server).c_str());
+        std::printf("| %d | %u | %s | %s |\n", round, busy.Count(), cell(both.program).c_str(), cell(both.server).c_str());
         std::fflush(stdout);
     }
     return 0;

@@ -124,12 +124,6 @@ bool WriteSquareWave(const std::string& path, double seconds) {
 
 }  // namespace
 
-std::size_t CountDropouts(std::span<const float> recording, int rate) {
-    const auto minGap = static_cast<std::size_t>(kDropoutSeconds * rate);
-    const auto stretches = audio_analysis::FindStretches(recording, minGap);
-    return stretches.empty() ? 0 : stretches.size() - 1;
-}
-
 double ChanceOfAtLeastAsMany(std::size_t program, std::size_t server) {
     // The upper tail of the binomial distribution of program + server trials at one half.
     const auto n = static_cast<double>(program + server);

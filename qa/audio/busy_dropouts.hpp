@@ -13,9 +13,6 @@
 
 namespace zelvoria {
 
-// Silences of at least 2 ms at `rate` between the first and the last sound of `recording`.
-std::size_t CountDropouts(std::span<const float> recording, int rate);
-
 struct DropoutRun {
     std::size_t dropouts = 0;
     double soundSeconds = 0;         // from the first sound to the last
