@@ -40,13 +40,13 @@ sweep_figures() {
             tee "$build/sweeps-$server.md"
     done
 }
-# Dropouts on a busy machine through PipeWire: the program's sweep against pw-cat with a 100 ms
+# Dropouts on a busy machine through PipeWire: the program's sweep beside pw-cat with a 100 ms
 # buffer, every core but three spinning, on a desktop's 256-frame graph (bench/pipewire_busy_dropouts.cpp).
 pipewire_busy_dropouts() {
     local script=qa/audio/with_private_pipewire.sh
     [[ -x "$script" ]] || return 0
     echo "== Dropouts on a busy machine, private PipeWire (about a minute)"
-    ZELVORIA_TEST_PIPEWIRE_QUANTUM=256 "$script" "$build/bench/zelvoria_pipewire_busy_dropouts" </dev/null |
+    ZELVORIA_TEST_BUSY=1 ZELVORIA_TEST_PIPEWIRE_QUANTUM=256 "$script" "$build/bench/zelvoria_pipewire_busy_dropouts" </dev/null |
         tee "$build/busy-dropouts-pipewire.md"
 }
 # The web page (bench/web/): its size, start to the notice painted, present to paint, the cost of

@@ -6,15 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "console/audio/alsa_device.hpp"
 #include "console/audio/alsa_output.hpp"
 #include "console/audio/report_thresholds.hpp"
 #include "measure/proc_stats.hpp"
@@ -65,49 +72,72 @@ private:
     std::int64_t fromNs_;
 };
 
-TEST(AlsaThroughPulse, TonesWholeInPitchAndHeardAtHeldAlsoAfterAPause) {
-    const std::string sink = Environment("ZELVORIA_TEST_SINK");
-    if (sink.empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
+// The buffer grows one size after the device ran dry, at the next wake, and no further than the
+// largest; a wake without an underrun keeps it.
+TEST(AlsaBufferSize, OneLargerAtTheWakeAfterRunningDryUpToTheLargest) {
+    const struct { int size; bool ranDry; int atWake; } cases[] = {
+        {0, false, 0}, {0, true, 1}, {1, false, 1}, {1, true, 1}};
+    static_assert(kAlsaBufferSizes == 2, "the table covers every size");
+    for (const auto& c : cases) {
+        EXPECT_EQ(BufferSizeAtWake(c.size, c.ranDry), c.atWake) << "size " << c.size << (c.ranDry ? ", ran dry" : "");
+    }
+}
 
-    PulseTimedRecorder recorder(sink);
-    ASSERT_TRUE(recorder.Recording()) << "the monitor cannot be recorded";
-    ASSERT_TRUE(recorder.WaitForFrames(kRate / 5)) << "the monitor records nothing";
-    StderrCapture captured;
+// The client through the pulse plugin to the private daemon, the sink's monitor recorded from
+// before the output opens, standard error captured.
+class AlsaThroughPulse : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string sink = Environment("ZELVORIA_TEST_SINK");
+        if (sink.empty()) GTEST_SKIP() << "run through with_private_pulse.sh";
+        recorder.emplace(sink);
+        ASSERT_TRUE(recorder->Recording()) << "the monitor cannot be recorded";
+        ASSERT_TRUE(recorder->WaitForFrames(kRate / 5)) << "the monitor records nothing";
+        captured.emplace();
+        output = OpenOrFail(clock);
+        ASSERT_NE(output, nullptr);
+        queue.emplace(clock, *output);
+    }
+
+    std::optional<PulseTimedRecorder> recorder;
+    std::optional<StderrCapture> captured;
     const RunClock clock;
-    auto output = OpenOrFail(clock);
-    ASSERT_NE(output, nullptr);
-    ProgramQueue queue(clock, *output);
+    std::unique_ptr<AlsaOutput> output;
+    std::optional<ProgramQueue> queue;
+};
+
+TEST_F(AlsaThroughPulse, TonesWholeInPitchAndHeardAtHeldAlsoAfterAPause) {
     std::vector<PlayedStretch> played;
     auto single = [&](int hz, PitDuration length) {
-        played.push_back({{queue.Queue(DivisorFor(hz), length)}});
-        played.back().heard = queue.HeardAt(played.back().tones.front());
+        played.push_back({{queue->Queue(DivisorFor(hz), length)}});
+        played.back().heard = queue->HeardAt(played.back().tones.front());
     };
 
     // The first tone soon after the start, while the stream still settles.
-    queue.SleepUntil(PitInstant{kPitHz * 3 / 10});
+    queue->SleepUntil(PitInstant{kPitHz * 3 / 10});
     single(1193, PitDuration::ToneGrains(144));
-    // A few steps of the hearing sweep, low and high, paced by the queue.
-    queue.SleepUntil(played.back().tones.back().end + PitDuration::FromSeconds(0.3));
+    // A few steps of the hearing sweep, low and high, paced by the queue->
+    queue->SleepUntil(played.back().tones.back().end + PitDuration::FromSeconds(0.3));
     {
         PlayedStretch sweep;
         const struct { int hz; int ticks; } steps[] = {{100, 2}, {200, 2}, {300, 2}, {14000, 2},
                                                        {14100, 5}, {15000, 5}, {20000, 5}};
         for (const auto& step : steps) {
-            sweep.tones.push_back(queue.Queue(DivisorFor(step.hz), PitDuration::Ticks(step.ticks)));
-            if (sweep.tones.size() == 1) sweep.heard = queue.HeardAt(sweep.tones.front());
+            sweep.tones.push_back(queue->Queue(DivisorFor(step.hz), PitDuration::Ticks(step.ticks)));
+            if (sweep.tones.size() == 1) sweep.heard = queue->HeardAt(sweep.tones.front());
         }
         played.push_back(sweep);
     }
     // Reflex stimuli at uneven moments, each queued while nothing sounds; the long gaps let the
     // stream fall asleep (it pauses after a second of quiet) so the next tone wakes it.
     for (double gap : {0.4, 2.2, 0.37, 0.52, 1.9, 0.45}) {
-        queue.SleepUntil(played.back().tones.back().end + PitDuration::FromSeconds(gap));
+        queue->SleepUntil(played.back().tones.back().end + PitDuration::FromSeconds(gap));
         single(1000, PitDuration::Ticks(1));
     }
     output->Finish(RunClock::MonotonicNanoseconds() + 5'000'000'000);
-    const std::string chatter = captured.Take();
+    const std::string chatter = captured->Take();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::vector<float> recording = recorder.Stop();
+    const std::vector<float> recording = recorder->Stop();
     const SoundFigures figures = output->Figures();
 
     EXPECT_EQ(chatter, "");
@@ -125,31 +155,198 @@ TEST(AlsaThroughPulse, TonesWholeInPitchAndHeardAtHeldAlsoAfterAPause) {
     EXPECT_GE(figures.pauses, 2);
 
     const std::vector<double> delaysMs =
-        CheckRecordedStretches(recording, kRate, std::llround(recorder.FirstFrameNs()), clock.ZeroNanoseconds(), played);
+        CheckRecordedStretches(recording, kRate, std::llround(recorder->FirstFrameNs()), clock.ZeroNanoseconds(), played);
     ASSERT_EQ(delaysMs.size(), played.size());
     std::vector<double> sorted = delaysMs;
     std::sort(sorted.begin(), sorted.end());
     std::string each;
     for (double ms : delaysMs) each += " " + std::to_string(ms).substr(0, 6);
     std::printf("onset in the sink against HeardAt (ms):%s; median %.2f, spread %.2f; device delay %.2f ms, "
-                "open %.2f ms, %lld pauses, %lld nudges, %lld reanchors\n",
+                "open %.2f ms, %lld pauses, %lld nudges, %lld reanchors, worst clock error %.2f ms\n",
                 each.c_str(), sorted[sorted.size() / 2], sorted.back() - sorted.front(), figures.deviceDelayMs,
                 figures.openMs, static_cast<long long>(figures.pauses), static_cast<long long>(figures.nudges),
-                static_cast<long long>(figures.reanchors));
+                static_cast<long long>(figures.reanchors), figures.worstClockErrorMs);
     // Every stretch, the ones woken from a pause included, shares one recorder clock, so their
     // differences are the client's own error. Through a server the client follows its delay
-    // reports only once their error averages past kServerReports' nudge threshold: the plugin's
-    // reports wander by about a millisecond, and after a pause the stream is anchored again on
-    // its first reports, which a host that holds the server's threads off skews by a few ms
-    // (spreads of 3.1 to 4.0 ms on a busy machine, with a recorder that added its own
-    // scheduling). A misread buffer (20 ms) or a stream placed before the server plays it
-    // (30 ms) is far past that.
-    EXPECT_LE(sorted.back() - sorted.front(), static_cast<double>(kServerReports.nudgeNs) / 1e6);
+    // reports only once their error averages past kServerReports' nudge threshold (the plugin's
+    // reports wander by about a millisecond), so each stretch lies within that threshold of where
+    // HearingOf put it, and two stretches may lie up to twice it apart. The stream's first start
+    // is anchored on the plugin's first reports, up to 3.6 ms early on this machine with busy
+    // loops beside (the stretches before the first pause; every wake anchors afresh, within
+    // 1 ms), and a host that holds the server's threads off skews the later ones the other way:
+    // a spread of 5.04 ms was seen under a compile load. A misread buffer (20 ms) or a stream
+    // placed before the server plays it (30 ms) is far past the threshold.
+    for (std::size_t i = 0; i < delaysMs.size(); ++i) {
+        EXPECT_LE(std::abs(delaysMs[i]), static_cast<double>(kServerReports.nudgeNs) / 1e6) << "stretch " << i;
+    }
     // The recorder places its frames by the server's own timing reports, to hundredths of a
     // millisecond, so the placement itself is checked (0.1 ms off on a quiet machine): within half
     // a period, so that a delay misread by one period (5 ms) fails, as the median of the
     // stretches, which a few skewed by a busy host do not move.
     EXPECT_NEAR(sorted[sorted.size() / 2], 0.0, 2.5);
+}
+
+// The threads of this process.
+std::vector<pid_t> Threads() {
+    std::vector<pid_t> threads;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return threads;
+    while (const dirent* entry = readdir(tasks)) {
+        if (const auto tid = static_cast<pid_t>(std::atoi(entry->d_name)); tid > 0) threads.push_back(tid);
+    }
+    closedir(tasks);
+    return threads;
+}
+
+// The one SCHED_FIFO thread of this process (the ALSA writer asks for real time; nothing else
+// here does), or 0.
+pid_t RealTimeThread() {
+    pid_t found = 0;
+    for (const pid_t tid : Threads()) {
+        if ((sched_getscheduler(tid) & ~SCHED_RESET_ON_FORK) == SCHED_FIFO) found = tid;
+    }
+    return found;
+}
+
+// Thread `tid` held off for `ms` as a busy machine holds a thread off: confined to one core on
+// which a thread of higher real-time priority spins. Every other thread of the process is kept off
+// that core meanwhile (the pulse plugin's own thread must go on reading the server, or the
+// underflow it reports is only read after the writer has written again, and then ignored), and
+// all go back on every core this process may use.
+bool StarveThread(pid_t tid, int ms) {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return false;
+    int core = -1;
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+        if (CPU_ISSET(c, &allowed)) core = c;
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    cpu_set_t others = allowed;
+    CPU_CLR(core, &others);
+    std::atomic<pid_t> hogThread{0};
+    std::atomic<bool> granted{true};
+    std::atomic<bool> go{false};
+    std::thread hog([&] {
+        sched_setaffinity(0, sizeof one, &one);
+        sched_param param{};
+        param.sched_priority = 50;
+        granted = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+        hogThread = gettid();
+        if (!granted) return;
+        while (!go) {
+        }
+        const std::int64_t untilNs = RunClock::MonotonicNanoseconds() + std::int64_t{ms} * 1'000'000;
+        while (RunClock::MonotonicNanoseconds() < untilNs) {
+        }
+    });
+    while (hogThread == 0) std::this_thread::yield();
+    const std::vector<pid_t> threads = Threads();
+    for (const pid_t other : threads) {
+        if (other != tid && other != hogThread) sched_setaffinity(other, sizeof others, &others);
+    }
+    const bool confined = granted && sched_setaffinity(tid, sizeof one, &one) == 0;
+    go = true;
+    hog.join();
+    for (const pid_t other : threads) sched_setaffinity(other, sizeof allowed, &allowed);
+    return confined;
+}
+
+// The writer alone held off until the server has played everything queued: the pulse plugin
+// reports the server's underflow as -EPIPE (counted in the figures' underflows, which nothing else
+// moves). The writer must be the one held off: with the whole process stopped, the writer's first
+// write after it clears the plugin's note of the underflow before its own thread has read it, and
+// nothing ever reports it.
+// The stream starts again at once, and at its next wake from a pause takes the larger buffer
+// (80 ms, two ticks of hold), after which the tones play whole and in pitch, heard when HearingOf
+// says, and the stream still sleeps between tones.
+TEST_F(AlsaThroughPulse, AfterRunningDryTheLargerBufferAndTheTonesAfterItWhole) {
+    // A stretch that runs dry: the writer held off for 300 ms (its 20 ms buffer fifteen times over)
+    // a few steps in; the steps go on after it.
+    queue->SleepUntil(PitInstant{kPitHz * 3 / 10});
+    const pid_t writer = RealTimeThread();
+    if (writer == 0) GTEST_SKIP() << "the system grants this process no real time: nothing can hold the writer off alone";
+    std::int64_t starvedUntilNs = 0;
+    for (int hz = 400; hz <= 1400; hz += 100) {
+        queue->Queue(DivisorFor(hz), PitDuration::Ticks(2));
+        if (hz == 700) {
+            ASSERT_TRUE(StarveThread(writer, 300)) << "the writer could not be held off";
+            starvedUntilNs = RunClock::MonotonicNanoseconds();
+        }
+    }
+    const std::int64_t dryStretchEndNs = queue->MonotonicAt(queue->Last().end);
+    const PitInstant dryStretchEnd = queue->Last().end + PitDuration::Ticks(3);
+
+    // After a pause long enough for the stream to sleep: a few sweep steps, then reflex stimuli at
+    // uneven moments, the long gaps letting the stream sleep again.
+    std::vector<PlayedStretch> played;
+    queue->SleepUntil(dryStretchEnd + PitDuration::FromSeconds(1.6));
+    const std::int64_t afterNs = RunClock::MonotonicNanoseconds();
+    {
+        PlayedStretch sweep;
+        const struct { int hz; int ticks; } steps[] = {{100, 2}, {200, 2}, {1000, 2}, {14000, 2}, {15000, 5}};
+        for (const auto& step : steps) {
+            sweep.tones.push_back(queue->Queue(DivisorFor(step.hz), PitDuration::Ticks(step.ticks)));
+            if (sweep.tones.size() == 1) sweep.heard = queue->HeardAt(sweep.tones.front());
+        }
+        played.push_back(sweep);
+    }
+    for (double gap : {0.4, 1.9, 0.37}) {
+        queue->SleepUntil(played.back().tones.back().end + PitDuration::FromSeconds(gap));
+        played.push_back({{queue->Queue(DivisorFor(1000), PitDuration::Ticks(1))}});
+        played.back().heard = queue->HeardAt(played.back().tones.front());
+    }
+    output->Finish(RunClock::MonotonicNanoseconds() + 5'000'000'000);
+    const std::string chatter = captured->Take();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::vector<float> recording = recorder->Stop();
+    const SoundFigures figures = output->Figures();
+    std::string holds;
+    for (const PlayedStretch& stretch : played) {
+        holds += " " + std::to_string((stretch.heard - stretch.tones.front().start).count / kPitPerTick);
+    }
+    std::printf("after running dry: %lld underflows, buffer %.1f ms, holds (ticks):%s, longest %d; "
+                "%lld pauses, %lld reanchors\n",
+                static_cast<long long>(figures.underflows), figures.bufferMs, holds.c_str(), figures.longestHoldTicks,
+                static_cast<long long>(figures.pauses), static_cast<long long>(figures.reanchors));
+
+    EXPECT_EQ(chatter, "");
+    EXPECT_EQ(output->ClosingLine(), "");
+    EXPECT_GE(figures.underflows, 1) << "the stop did not run the stream dry";
+    EXPECT_EQ(figures.bufferMs, 80.0);
+    EXPECT_GE(figures.pauses, 2);
+    // With 80 ms queued each stretch is held two ticks; one woken from a pause waits besides for
+    // the server's next pull of the plugin's new stream (up to ~50 ms on an idle null sink), so
+    // three at most.
+    for (std::size_t i = 0; i < played.size(); ++i) {
+        const PitDuration hold = played[i].heard - played[i].tones.front().start;
+        EXPECT_GE(hold, PitDuration::Ticks(2)) << "stretch " << i;
+        EXPECT_LE(hold, PitDuration::Ticks(3)) << "stretch " << i;
+    }
+    // The stream started again at once: the dry stretch's last steps sound (from 100 ms after the
+    // writer was let go, a restart's settling and hold, to the stretch's end).
+    const std::int64_t firstFrameNs = std::llround(recorder->FirstFrameNs());
+    auto frameAt = [&](std::int64_t ns) {
+        return static_cast<std::size_t>(std::clamp<std::int64_t>((ns - firstFrameNs) * kRate / 1'000'000'000, 0,
+                                                                  static_cast<std::int64_t>(recording.size())));
+    };
+    EXPECT_TRUE(std::any_of(recording.begin() + static_cast<std::ptrdiff_t>(frameAt(starvedUntilNs + 100'000'000)),
+                            recording.begin() + static_cast<std::ptrdiff_t>(frameAt(dryStretchEndNs)),
+                            [](float sample) { return sample != 0.0f; }))
+        << "nothing played after the writer ran dry";
+    // Only what was played after the pause is checked whole: the dry stretch has its gap.
+    const auto cut = static_cast<std::size_t>(std::max<std::int64_t>(0, (afterNs - firstFrameNs) * kRate / 1'000'000'000));
+    ASSERT_LT(cut, recording.size());
+    recording.erase(recording.begin(), recording.begin() + static_cast<std::ptrdiff_t>(cut));
+    const std::int64_t cutFrameNs = firstFrameNs + static_cast<std::int64_t>(cut) * 1'000'000'000 / kRate;
+    const std::vector<double> delaysMs = CheckRecordedStretches(recording, kRate, cutFrameNs, clock.ZeroNanoseconds(), played);
+    ASSERT_EQ(delaysMs.size(), played.size());
+    // Placed as HearingOf said: the median within half a 10 ms period (the tests' placement check
+    // for every client is the pause test's, above).
+    std::vector<double> sorted = delaysMs;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_NEAR(sorted[sorted.size() / 2], 0.0, 5.0);
 }
 
 // The server killed (the plugin sees its connection end) or stopped (it simply never answers

@@ -267,27 +267,43 @@ TEST(PipeWirePath, AtTheGraphsRateTheStepsBelowHalfOfItSoundAndNoneAbove) {
     std::printf("at %d Hz: %zu steps sound, %d silent\n", rate, sounding.tones.size(), silent);
 }
 
-// A busy machine: every core but three spinning, 15 s of the hearing sweep and then 15 s of pw-cat
-// with a 100 ms buffer through the same graph, each recorded at the sink. The graph's own cycle is
-// what a load starves first (the recorder keeps it at 256 frames, whatever the players ask), so
-// the server's own player with a generous buffer is the measure: the program must not drop out
-// more often than it does in the same run.
+// A busy machine: every core but three spinning, 15 s of the hearing sweep at the sink and pw-cat
+// with a 100 ms buffer at the sink beside it, one driver running both, recorded at once. The
+// graph's own cycle is what a load starves first (the recorders keep it at 256 frames, whatever the
+// players ask), and a cycle a player's node does not make in time is a quantum of silence,
+// whichever player it is: the program's callback takes under 0.1 ms and is called every cycle, so
+// its dropouts are such cycles, as pw-cat's are. The server's own player over the same cycles is
+// the measure, and the program must not drop out more often than it does. Both are few and come
+// by chance: over 18 runs measured one after the other (each player in its own 15 s), 6 for the
+// program and 29 for pw-cat in all, 0 in most runs, the program's in 3 runs, and the program over
+// pw-cat once; in a burst of load both had about ten in the same seconds. So "more often" is
+// judged as chance allows: the program fails when, were both equally exposed, it would have as
+// many of the two players' dropouts one run in a thousand or less (10 against none, 30 against
+// 3). A program that missed its cycles or underfilled its buffers drops out hundreds of times.
 TEST(PipeWirePath, OnABusyMachineNoMoreDropoutsThanTheServersOwnPlayerWithA100msBuffer) {
     const std::string sink = TestSink();
-    if (sink.empty() || std::getenv("ZELVORIA_TEST_BUSY") == nullptr) {
+    const char* beside = std::getenv("ZELVORIA_TEST_SINK_BESIDE");
+    if (sink.empty() || beside == nullptr || std::getenv("ZELVORIA_TEST_BUSY") == nullptr) {
         GTEST_SKIP() << "run through with_private_pipewire.sh with ZELVORIA_TEST_BUSY";
     }
     const BusyCores busy(3);  // all the cores but three
-    const DropoutRun program = ProgramSweepDropouts(sink, 15.0);
-    const DropoutRun server = PwCatDropouts(sink, 15.0, "100ms");
-    ASSERT_EQ(program.failure, "");
-    ASSERT_EQ(server.failure, "");
-    std::printf("busy machine (%u cores spinning): the program %zu dropouts in %.1f s of sweep, pw-cat (100 ms) "
-                "%zu in %.1f s\n",
-                busy.Count(), program.dropouts, program.soundSeconds, server.dropouts, server.soundSeconds);
-    EXPECT_GE(program.soundSeconds, 14.5);
-    EXPECT_GE(server.soundSeconds, 14.5);
-    EXPECT_LE(program.dropouts, server.dropouts);
+    const SideBySide run = SweepBesidePwCat(sink, beside, 15.0, "100ms");
+    ASSERT_EQ(run.program.failure, "");
+    ASSERT_EQ(run.server.failure, "");
+    auto at = [](const DropoutRun& r) {
+        std::string text = r.atSeconds.empty() ? "" : ", at";
+        for (double s : r.atSeconds) text += " " + std::to_string(s).substr(0, 6);
+        return r.atSeconds.empty() ? text : text + " s";
+    };
+    std::printf("busy machine (%u cores spinning), the same 15 s: the program %zu dropouts in %.1f s of sweep%s, "
+                "pw-cat (100 ms) %zu in %.1f s%s\n",
+                busy.Count(), run.program.dropouts, run.program.soundSeconds, at(run.program).c_str(),
+                run.server.dropouts, run.server.soundSeconds, at(run.server).c_str());
+    EXPECT_GE(run.program.soundSeconds, 14.5);
+    EXPECT_GE(run.server.soundSeconds, 14.5);
+    const double chance = ChanceOfAtLeastAsMany(run.program.dropouts, run.server.dropouts);
+    std::printf("chance of as many, equally exposed: %.4f\n", chance);
+    EXPECT_GT(chance, 0.001) << "the program drops out more often than the server's own player";
 }
 
 // The daemon killed or stopped while tones play, or stopped while the stream is paused: the

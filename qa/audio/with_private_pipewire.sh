@@ -11,7 +11,8 @@
 # stream did not finish in 10 s, and each missed cycle moves a tone by up to a cycle. Set it to
 # 256 to run the graph as on a desktop. The graph and its sink run at ZELVORIA_TEST_PIPEWIRE_RATE,
 # 48000 unless set (96000: a device that plays the sweep's top steps).
-# Usage: with_private_pipewire.sh COMMAND [ARGS...]   (the sink is named zelvoria_sink)
+# Usage: with_private_pipewire.sh COMMAND [ARGS...]   (the sink is named zelvoria_sink; the one
+# beside it, with ZELVORIA_TEST_BUSY, zelvoria_sink_beside)
 set -u
 
 dir=$(mktemp -d /tmp/zelvoria-pipewire.XXXXXX)
@@ -37,6 +38,35 @@ chmod 700 "$XDG_RUNTIME_DIR"
 
 quantum=${ZELVORIA_TEST_PIPEWIRE_QUANTUM:-1024}
 rate=${ZELVORIA_TEST_PIPEWIRE_RATE:-48000}
+# A null sink, float, mono, at the graph's rate: NAME DESCRIPTION PRIORITY [PROPERTY...]
+null_sink() {
+    cat <<SINK
+    { factory = adapter
+        args = {
+            factory.name     = support.null-audio-sink
+            node.name        = $1
+            node.description = "$2"
+            media.class      = Audio/Sink
+            audio.format     = F32
+            audio.rate       = $rate
+            audio.channels   = 1
+            audio.position   = [ MONO ]
+            object.linger    = true
+            priority.driver  = $3
+            priority.session = $3
+            monitor.channel-volumes = true
+            ${*:4}
+        } }
+SINK
+}
+# With ZELVORIA_TEST_BUSY a second null sink beside the first, in one group with it so one driver
+# runs both: two players recorded at once see the same cycles of the same graph.
+group=
+beside=
+if [ -n "${ZELVORIA_TEST_BUSY:-}" ]; then
+    group="node.group = zelvoria.sinks"
+    beside=$(null_sink zelvoria_sink_beside "Zelvoria test sink beside" 900 "$group")
+fi
 cat >"$XDG_CONFIG_HOME/pipewire/pipewire.conf" <<CONF
 context.properties = {
     link.max-buffers        = 16
@@ -71,21 +101,8 @@ context.objects = [
     { factory = spa-node-factory
         args = { factory.name = support.node.driver node.name = Freewheel-Driver
                  priority.driver = 19000 node.group = pipewire.freewheel node.freewheel = true } }
-    { factory = adapter
-        args = {
-            factory.name     = support.null-audio-sink
-            node.name        = zelvoria_sink
-            node.description = "Zelvoria test sink"
-            media.class      = Audio/Sink
-            audio.format     = F32
-            audio.rate       = $rate
-            audio.channels   = 1
-            audio.position   = [ MONO ]
-            object.linger    = true
-            priority.driver  = 1000
-            priority.session = 1000
-            monitor.channel-volumes = true
-        } }
+$(null_sink zelvoria_sink "Zelvoria test sink" 1000 "$group")
+$beside
 ]
 CONF
 
@@ -127,4 +144,5 @@ if [ -z "$ready" ]; then
 fi
 
 export ZELVORIA_TEST_SINK=zelvoria_sink ZELVORIA_TEST_PIPEWIRE_PID=$daemon
+if [ -n "$beside" ]; then export ZELVORIA_TEST_SINK_BESIDE=zelvoria_sink_beside; fi
 "$@"

@@ -28,6 +28,13 @@ inline constexpr int kAlsaBufferSizes = 2;
 // The longest period of any size, in frames at 48 kHz, for buffers allocated once.
 inline constexpr int kAlsaLongestPeriodFrames = 480;
 
+// The buffer size to set up at a wake from a pause: the next larger one when the device ran dry
+// since the last wake and there is a larger one, otherwise the size it has. Changed only while the
+// stream sleeps, so a stretch's hold stays one value while it plays.
+constexpr int BufferSizeAtWake(int size, bool ranDry) {
+    return ranDry && size + 1 < kAlsaBufferSizes ? size + 1 : size;
+}
+
 // Opens and sets up the default PCM at the smallest buffer; empty, with `whyNot` in Spanish, when
 // it cannot.
 std::optional<AlsaDevice> OpenDefaultPcm(std::string& whyNot);

@@ -67,6 +67,7 @@ struct AlsaOutput::Writer {
           // An external plugin (pulse, jack) stands for a sound server; dmix and hw are the kernel's.
           player(opened.rate, clock, kPrimingNs, ReportsOf(opened.pcm).nudgeNs, ReportsOf(opened.pcm).stallNs,
                  std::move(decided)),
+          placementToleranceNs(ReportsOf(opened.pcm).nudgeNs),
           wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
         // Room for the longest period of any buffer size (twice it, for a device's nearest
         // period), so that a larger buffer asks for no allocation on this thread.
@@ -115,6 +116,8 @@ struct AlsaOutput::Writer {
     AlsaDevice device;
     const RunClock clock;  // a copy: a writer left behind at exit needs nothing of its owner
     TonePlayer player;
+    // How far a tone may be heard from where it was placed: the error the stream clock lets stand.
+    const std::int64_t placementToleranceNs;
     const int wakeFd;
     std::vector<float> samples;
     std::vector<std::int16_t> shorts;
@@ -188,7 +191,7 @@ void AlsaOutput::Writer::SleepWhileQuiet() {
     }
     asleep.store(false, std::memory_order_release);
     if (stop.load(std::memory_order_acquire)) return;
-    if (ranDry && device.bufferSize + 1 < kAlsaBufferSizes) {
+    if (BufferSizeAtWake(device.bufferSize, ranDry) != device.bufferSize) {
         if (!GrowBuffer()) {
             Lose();
             return;
@@ -402,7 +405,9 @@ void AlsaOutput::Finish(std::int64_t deadlineNs) {
     bool lost = false;
     for (;;) {
         const std::int64_t now = RunClock::MonotonicNanoseconds();
-        const PitInstant instant = runClock_.InstantAt(now);
+        // Played out once the last tone is heard to its end even where it sounds later than placed:
+        // the device is dropped, not drained, and a drop cuts what has not reached it yet.
+        const PitInstant instant = runClock_.InstantAt(now - writer.placementToleranceNs);
         if (writer.player.PlayedOut(instant)) break;
         const bool stalled = !writer.asleep.load(std::memory_order_acquire) &&
                              now - writer.lastWriteNs.load(std::memory_order_acquire) > kStallNs;
