@@ -67,7 +67,6 @@ struct AlsaOutput::Writer {
           // An external plugin (pulse, jack) stands for a sound server; dmix and hw are the kernel's.
           player(opened.rate, clock, kPrimingNs, ReportsOf(opened.pcm).nudgeNs, ReportsOf(opened.pcm).stallNs,
                  std::move(decided)),
-          placementToleranceNs(ReportsOf(opened.pcm).nudgeNs),
           wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
         // Room for the longest period of any buffer size (twice it, for a device's nearest
         // period), so that a larger buffer asks for no allocation on this thread.
@@ -116,8 +115,6 @@ struct AlsaOutput::Writer {
     AlsaDevice device;
     const RunClock clock;  // a copy: a writer left behind at exit needs nothing of its owner
     TonePlayer player;
-    // How far a tone may be heard from where it was placed: the error the stream clock lets stand.
-    const std::int64_t placementToleranceNs;
     const int wakeFd;
     std::vector<float> samples;
     std::vector<std::int16_t> shorts;
@@ -405,9 +402,7 @@ void AlsaOutput::Finish(std::int64_t deadlineNs) {
     bool lost = false;
     for (;;) {
         const std::int64_t now = RunClock::MonotonicNanoseconds();
-        // Played out once the last tone is heard to its end even where it sounds later than placed:
-        // the device is dropped, not drained, and a drop cuts what has not reached it yet.
-        const PitInstant instant = runClock_.InstantAt(now - writer.placementToleranceNs);
+        const PitInstant instant = runClock_.InstantAt(now);
         if (writer.player.PlayedOut(instant)) break;
         const bool stalled = !writer.asleep.load(std::memory_order_acquire) &&
                              now - writer.lastWriteNs.load(std::memory_order_acquire) > kStallNs;
