@@ -37,6 +37,7 @@ if [ "$mode" = alone ]; then
                  audio.format = F32 audio.rate = 48000 audio.channels = 1 audio.position = [ MONO ]
                  object.linger = true priority.driver = 1000 priority.session = 1000 } }'
 fi
+. "$(dirname "$0")/pipewire_daemon_modules.sh"
 cat >"$XDG_CONFIG_HOME/pipewire/pipewire.conf" <<CONF
 context.properties = {
     core.daemon = true
@@ -44,21 +45,7 @@ context.properties = {
     default.clock.rate = 48000
     log.level = 2
 }
-context.spa-libs = {
-    audio.convert.* = audioconvert/libspa-audioconvert
-    support.*       = support/libspa-support
-}
-context.modules = [
-    { name = libpipewire-module-protocol-native }
-    { name = libpipewire-module-metadata }
-    { name = libpipewire-module-spa-node-factory }
-    { name = libpipewire-module-client-node }
-    { name = libpipewire-module-client-device }
-    { name = libpipewire-module-access }
-    { name = libpipewire-module-adapter }
-    { name = libpipewire-module-link-factory }
-    { name = libpipewire-module-session-manager }
-]
+$(daemon_modules)
 context.objects = [
     { factory = spa-node-factory
         args = { factory.name = support.node.driver node.name = Dummy-Driver

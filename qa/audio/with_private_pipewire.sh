@@ -67,6 +67,7 @@ if [ -n "${ZELVORIA_TEST_BUSY:-}" ]; then
     group="node.group = zelvoria.sinks"
     beside=$(null_sink zelvoria_sink_beside "Zelvoria test sink beside" 900 "$group")
 fi
+. "$(dirname "$0")/pipewire_daemon_modules.sh"
 cat >"$XDG_CONFIG_HOME/pipewire/pipewire.conf" <<CONF
 context.properties = {
     link.max-buffers        = 16
@@ -76,24 +77,7 @@ context.properties = {
     default.clock.min-quantum = $quantum
     log.level               = 2
 }
-context.spa-libs = {
-    audio.convert.* = audioconvert/libspa-audioconvert
-    support.*       = support/libspa-support
-}
-context.modules = [
-    { name = libpipewire-module-rt args = { nice.level = -11 } flags = [ ifexists nofail ] }
-    { name = libpipewire-module-protocol-native }
-    { name = libpipewire-module-profiler }
-    { name = libpipewire-module-metadata }
-    { name = libpipewire-module-spa-device-factory }
-    { name = libpipewire-module-spa-node-factory }
-    { name = libpipewire-module-client-node }
-    { name = libpipewire-module-client-device }
-    { name = libpipewire-module-access }
-    { name = libpipewire-module-adapter }
-    { name = libpipewire-module-link-factory }
-    { name = libpipewire-module-session-manager }
-]
+$(daemon_modules)
 context.objects = [
     { factory = spa-node-factory
         args = { factory.name = support.node.driver node.name = Dummy-Driver

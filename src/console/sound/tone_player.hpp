@@ -74,15 +74,15 @@ public:
 
     // Stream's thread, before the Render of the next buffer: the device dropped the last `frames`
     // frames rendered (a graph that shortened the cycle it had asked the last buffer for, or one
-    // that took back the buffer queued and its resampler's frames). They are played again at the start of the next buffers,
-    // so the sound goes on whole, that much later; the stretch is put back in place at its end, in
-    // the silence after it.
+    // that took back the buffer queued and its resampler's frames). They are played again at the
+    // start of the next buffers, so the sound goes on whole, that much later; the stretch is put
+    // back in place at its end, in the silence after it.
     void ReplayDroppedTail(std::int64_t frames);
     // Stream's thread, before the Render of the next buffer: the way from the stream to the speaker
     // changed (the graph's rate or its driver changed), and no frame given was lost on the way
-    // beyond what ReplayDroppedTail plays again. The sound goes
-    // on as rendered, the reports are followed from where they settle, and the stretch is put back
-    // in place at its end, in the silence after it.
+    // beyond what ReplayDroppedTail plays again. The sound goes on as rendered, the reports are
+    // followed from where they settle, and the stretch is put back in place at its end, in the
+    // silence after it.
     void PathChanged() {
         clock_.Rebase();
         ++pathChanges_;
