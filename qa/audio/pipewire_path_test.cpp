@@ -29,6 +29,8 @@
 namespace zelvoria {
 namespace {
 
+using namespace std::chrono_literals;
+
 using audio_analysis::FindStretches;
 
 constexpr int kRate = PipeWireMonitorRecorder::kRate;
@@ -187,12 +189,9 @@ TEST(PipeWirePath, GraphChangesMidSweepLeaveEveryToneWholeAndInPlace) {
     // A stimulus half a second after the sweep, the stream still running: back in place.
     std::vector<PlayedStretch> stretches{sweep};
     player.PlayStimuli(stretches, {0.5});
-    player.Output().Finish(RunClock::MonotonicNanoseconds() + 3'000'000'000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const std::vector<float> recording = recorder.Stop();
-    const SoundFigures figures = player.Output().Figures();
+    const auto [figures, closing, recording] = player.FinishAndRecord(recorder, 3000ms, 200ms);
 
-    EXPECT_EQ(player.Output().ClosingLine(), "");
+    EXPECT_EQ(closing, "");
     EXPECT_EQ(figures.lateTones, 0);
     EXPECT_EQ(figures.reanchors, 0);
     EXPECT_EQ(figures.pauses, 0) << "the stimulus must find the stream running";
@@ -254,12 +253,9 @@ TEST(PipeWirePath, AtTheGraphsRateTheStepsBelowHalfOfItSoundAndNoneAbove) {
             ++silent;
         }
     }
-    player.Output().Finish(RunClock::MonotonicNanoseconds() + 3'000'000'000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const std::vector<float> recording = recorder.Stop();
-    const SoundFigures figures = player.Output().Figures();
+    const auto [figures, closing, recording] = player.FinishAndRecord(recorder, 3000ms, 200ms);
 
-    EXPECT_EQ(player.Output().ClosingLine(), "");
+    EXPECT_EQ(closing, "");
     ExpectCleanRun(figures, rate);
     const auto found = FindStretches(recording);
     ASSERT_EQ(found.size(), 1u) << "one stretch of the steps that sound";
